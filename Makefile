@@ -1,0 +1,50 @@
+# The project's front door: each target installs what it lacks, configures, builds and runs.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+CMAKE_FLAGS ?=
+
+.PHONY: all build run test test-sanitize bench fuzz screenshot format clean
+
+all: build
+
+build:
+	scripts/deps.sh build test gui
+	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/app/gui/velorna
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
+test-sanitize:
+	scripts/deps.sh build test gui
+	cmake -S . -B build-asan -DVELORNA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && \
+	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench:
+	scripts/deps.sh build test bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_GUI=OFF \
+	  -DVELORNA_BUILD_TESTS=OFF -DVELORNA_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS) --target velorna_bench
+	./build-bench/bench/velorna_bench
+
+fuzz:
+	scripts/deps.sh build fuzz
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORNA_BUILD_GUI=OFF \
+	  -DVELORNA_BUILD_TESTS=OFF -DVELORNA_BUILD_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh build-fuzz
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz

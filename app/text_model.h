@@ -1,0 +1,37 @@
+// Unicode text (UTF-8) <-> the Windows-1252 bytes the cipher works on. Bytes that would break a
+// line or cannot be shown (0x00..0x1F except TAB, and 0x7F) appear as the Unicode control
+// pictures U+2400..U+241F and U+2421, which map back to the same bytes, so all 256 byte values
+// round-trip and a decoded line always stays one line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "crypto/component.h"
+
+namespace velorna {
+
+// A line that cannot become bytes; the message names the line (1-based) and the character.
+class ETextModel : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The one visible character for a byte.
+char32_t ByteToChar(std::uint8_t byte);
+// The byte for a character, or nothing when Windows-1252 has none.
+std::optional<std::uint8_t> CharToByte(char32_t character);
+
+// Bytes -> UTF-8 text.
+std::string BytesToText(std::string_view bytes);
+// UTF-8 text of line lineNumber (1-based, for the message) -> bytes; throws ETextModel on invalid
+// UTF-8 or a character with no byte.
+std::string TextToBytes(std::string_view utf8, std::size_t lineNumber);
+
+// The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals.
+std::string LowerCasePassphrase(std::string bytes);
+
+}  // namespace velorna

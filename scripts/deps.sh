@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs with apt-get the Debian packages that the named groups need, and only when some are
+# missing: with everything present it touches neither the package lists nor the network.
+set -euo pipefail
+
+declare -A groups=(
+  [build]="g++ cmake make pkg-config"
+  [test]="libgtest-dev nettle-dev libssl-dev"
+  [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core"
+  [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
+  [fuzz]="clang libclang-rt-14-dev"
+  [screenshot]="xvfb xauth imagemagick"
+)
+
+missing=()
+for group in "$@"; do
+  [[ -v "groups[$group]" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
+  for package in ${groups[$group]}; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  run=()
+elif command -v sudo >/dev/null 2>&1; then
+  run=(sudo)
+else
+  echo "deps.sh: need root or sudo to install: ${missing[*]}" >&2
+  exit 1
+fi
+"${run[@]}" apt-get update
+"${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
