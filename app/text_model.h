@@ -31,6 +31,17 @@ std::string BytesToText(std::string_view bytes);
 // UTF-8 or a character with no byte.
 std::string TextToBytes(std::string_view utf8, std::size_t lineNumber);
 
+// Cipher text to be decoded -> bytes. It is never refused: a character with no byte, and each
+// byte of invalid UTF-8, becomes '?', which lies outside the Base64 alphabet as the character
+// itself does, so decoding treats it the same way.
+std::string TextToBytesForDecoding(std::string_view utf8);
+
+// Appending forms of the above for callers that reuse their buffers line after line. `where`
+// starts the error message ("line 3", "passphrase").
+void AppendBytesAsText(std::string_view bytes, std::string& text);
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
+void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
+
 // The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals.
 std::string LowerCasePassphrase(std::string bytes);
 

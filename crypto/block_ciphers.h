@@ -30,8 +30,10 @@ class TBlockCipher64 : public TBlockCipher {
 
   void EncryptCBC(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) override;
   void DecryptCBC(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) override;
-  void EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) override;
-  void DecryptCFB8bit(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) override;
+  void EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
+                      std::uint32_t length) override;
+  void DecryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
+                      std::uint32_t length) override;
   void EncryptCFBblock(const std::uint8_t* input, std::uint8_t* output,
                        std::uint32_t length) override;
   void DecryptCFBblock(const std::uint8_t* input, std::uint8_t* output,

@@ -29,7 +29,8 @@ class EBlockCipher : public ECipher {
 };
 
 inline constexpr const char* kMsgInvalidKeySize = "Invalid key size";
-inline constexpr const char* kMsgDigestMemory = "Unable to allocate sufficient memory for hash digest";
+inline constexpr const char* kMsgDigestMemory =
+    "Unable to allocate sufficient memory for hash digest";
 inline constexpr const char* kMsgCipherNotInitialized = "Cipher not initialized";
 inline constexpr const char* kMsgHashNotInitialized = "Hash not initialized";
 
@@ -140,8 +141,10 @@ class TBlockCipher : public TCipher {
   TCipherMode CipherMode() const { return CipherMode_; }
   void SetCipherMode(TCipherMode mode) { CipherMode_ = mode; }
 
-  void EncryptBuffer(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) override;
-  void DecryptBuffer(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) override;
+  void EncryptBuffer(const std::uint8_t* input, std::uint8_t* output,
+                     std::uint32_t length) override;
+  void DecryptBuffer(const std::uint8_t* input, std::uint8_t* output,
+                     std::uint32_t length) override;
   // Always 8-bit CFB, whatever CipherMode holds.
   std::string EncryptText(const std::string& text) override;
   std::string DecryptText(const std::string& text) override;
@@ -154,10 +157,14 @@ class TBlockCipher : public TCipher {
 
   virtual void EncryptCBC(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
   virtual void DecryptCBC(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
-  virtual void EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
-  virtual void DecryptCFB8bit(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
-  virtual void EncryptCFBblock(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
-  virtual void DecryptCFBblock(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
+  virtual void EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
+                              std::uint32_t length);
+  virtual void DecryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
+                              std::uint32_t length);
+  virtual void EncryptCFBblock(const std::uint8_t* input, std::uint8_t* output,
+                               std::uint32_t length);
+  virtual void DecryptCFBblock(const std::uint8_t* input, std::uint8_t* output,
+                               std::uint32_t length);
   virtual void EncryptOFB(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
   virtual void DecryptOFB(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
   virtual void EncryptCTR(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);

@@ -1,12 +1,13 @@
 #include "crypto/secure_wipe.h"
 
+#include <cstring>
+
 namespace velorna {
 
 void SecureFill(void* memory, std::uint8_t value, std::size_t count) {
-  // Volatile stores are observable behaviour, so they survive dead-store elimination; the barrier
-  // stops the optimiser from reasoning about the memory after the loop.
-  volatile std::uint8_t* bytes = static_cast<volatile std::uint8_t*>(memory);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = value;
+  std::memset(memory, value, count);
+  // The empty asm claims to read the memory, so the fill cannot be dropped as a dead store, even
+  // right before the memory is released.
   __asm__ __volatile__("" : : "r"(memory) : "memory");
 }
 
