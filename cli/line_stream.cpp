@@ -1,0 +1,99 @@
+#include "cli/line_stream.h"
+
+#include <sys/types.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "app/text_model.h"
+#include "cli/cli_error.h"
+
+namespace velorna::cli {
+
+namespace {
+
+// One line of the input as the line list sees it: its bytes and its own break.
+struct InputLine {
+  std::string_view text;
+  std::string_view lineBreak;
+};
+
+InputLine SplitBreak(std::string_view read) {
+  if (!read.ends_with('\n')) return {read, {}};
+  const std::size_t breakLength = read.ends_with("\r\n") ? 2 : 1;
+  return {read.substr(0, read.size() - breakLength), read.substr(read.size() - breakLength)};
+}
+
+// "line N" without an allocation per line.
+class LineName {
+ public:
+  std::string_view For(std::size_t lineNumber) {
+    const auto [end, error] = std::to_chars(digits_, digits_ + sizeof digits_, lineNumber);
+    (void)error;  // 20 digits hold any size_t
+    name_.assign(kPrefix);
+    name_.append(digits_, end);
+    return name_;
+  }
+
+ private:
+  static constexpr std::string_view kPrefix = "line ";
+  char digits_[24];
+  std::string name_ = std::string(32, ' ');
+};
+
+void Write(std::FILE* output, std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
+    throw CliError(SystemErrorText("cannot write the output"));
+  }
+}
+
+}  // namespace
+
+void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
+                     const StreamSettings& settings) {
+  // getline's buffer grows to the longest line and is reused; so are the three below.
+  std::unique_ptr<char, decltype(&std::free)> readBuffer(nullptr, &std::free);
+  std::size_t readCapacity = 0;
+  std::string bytes;   // a text line as Windows-1252 bytes
+  std::string result;  // what the codec makes of a line
+  std::string text;    // decoded bytes as UTF-8 text
+  LineName lineName;
+
+  std::size_t lineNumber = 0;
+  for (;;) {
+    char* buffer = readBuffer.release();
+    const ssize_t count = getline(&buffer, &readCapacity, input);
+    readBuffer.reset(buffer);
+    if (count < 0) break;  // a last empty line is not a line
+    ++lineNumber;
+    const InputLine line = SplitBreak({buffer, static_cast<std::size_t>(count)});
+    try {
+      if (settings.raw) {
+        codec.Transform(line.text, result);
+        Write(output, result);
+      } else if (settings.direction == Direction::Encode) {
+        bytes.clear();
+        AppendTextAsBytes(line.text, bytes, lineName.For(lineNumber));
+        codec.Transform(bytes, result);
+        Write(output, result);
+      } else {
+        bytes.clear();
+        AppendTextAsBytesForDecoding(line.text, bytes);
+        codec.Transform(bytes, result);
+        text.clear();
+        AppendBytesAsText(result, text);
+        Write(output, text);
+      }
+    } catch (const ELineTooLong& error) {
+      throw ELineTooLong(std::string(lineName.For(lineNumber)) + ": " + error.what());
+    }
+    Write(output, line.lineBreak);
+  }
+  if (std::ferror(input)) {
+    throw CliError(SystemErrorText("cannot read " + settings.inputName));
+  }
+}
+
+}  // namespace velorna::cli

@@ -1,0 +1,118 @@
+// velorna-cli: the window's encode and decode commands for scripts and files.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/line_codec.h"
+#include "app/text_model.h"
+#include "cli/cli_error.h"
+#include "cli/line_stream.h"
+#include "cli/options.h"
+#include "cli/output_file.h"
+#include "cli/passphrase.h"
+#include "cli/secret.h"
+#include "crypto/blowfish.h"
+#include "crypto/sha1.h"
+
+namespace velorna::cli {
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr std::size_t kInputBufferSize = 1 << 18;
+
+int ReportFailure(const std::string& message, int status) {
+  std::fprintf(stderr, "velorna-cli: %s\n", message.c_str());
+  return status;
+}
+
+int RunSelfTest() {
+  const bool blowfish = TBlowfish::RunSelfTest();
+  const bool sha1 = TSha1::RunSelfTest();
+  std::printf("%s: %s\n", TBlowfish::QueryAlgorithm().c_str(), blowfish ? "passed" : "FAILED");
+  std::printf("%s: %s\n", TSha1::QueryAlgorithm().c_str(), sha1 ? "passed" : "FAILED");
+  if (!blowfish || !sha1) return ReportFailure("self test failed", kExitFailure);
+  return kExitSuccess;
+}
+
+// Opens the input at once, so that an unreadable file fails before any output.
+std::FILE* OpenInput(const Options& options) {
+  if (!options.input) return stdin;
+  std::FILE* input = std::fopen(options.input->c_str(), "rb");
+  if (input == nullptr) throw CliError(SystemErrorText("cannot read " + *options.input));
+  struct stat status {};
+  if (fstat(fileno(input), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(input);
+    throw CliError("cannot read " + *options.input + ": it is a directory");
+  }
+  return input;
+}
+
+int RunCoding(const Options& options) {
+  std::FILE* input = OpenInput(options);
+  std::setvbuf(input, nullptr, _IOFBF, kInputBufferSize);
+  struct InputCloser {
+    std::FILE* file;
+    ~InputCloser() {
+      if (file != stdin) std::fclose(file);
+    }
+  } closer{input};
+
+  Output output(options.output);
+  const Direction direction =
+      options.command == Command::Encode ? Direction::Encode : Direction::Decode;
+  std::unique_ptr<LineCodec> codec;
+  {
+    // The passphrase lives only until the cipher is keyed.
+    Secret typed;
+    ReadPassphrase(options.passphrase, typed);
+    Secret keyBytes;
+    PassphraseBytes(typed, options.raw, keyBytes);
+    typed.Wipe();
+    codec = std::make_unique<LineCodec>(keyBytes.Bytes(), direction);
+  }
+  const StreamSettings settings{direction, options.raw,
+                                options.input ? *options.input : "standard input"};
+  TransformStream(input, output.Stream(), *codec, settings);
+  output.Commit();
+  return kExitSuccess;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  try {
+    const Options options = ParseOptions(arguments);
+    switch (options.command) {
+      case Command::Help:
+        std::fputs(kUsageText, stdout);
+        return kExitSuccess;
+      case Command::Version:
+        std::printf("velorna-cli %s\n", VELORNA_VERSION);
+        return kExitSuccess;
+      case Command::SelfTest:
+        return RunSelfTest();
+      case Command::Encode:
+      case Command::Decode:
+        return RunCoding(options);
+    }
+  } catch (const UsageError& error) {
+    return ReportFailure(error.what(), kExitUsage);
+  } catch (const std::bad_alloc&) {
+    return ReportFailure("out of memory", kExitFailure);
+  } catch (const std::exception& error) {
+    return ReportFailure(error.what(), kExitFailure);
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+}  // namespace velorna::cli
+
+int main(int argc, char** argv) {
+  return velorna::cli::Run(std::vector<std::string>(argv, argv + argc));
+}

@@ -1,0 +1,153 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace velorna::cli {
+
+const char* const kUsageText =
+    "Usage: velorna-cli encode [FILE] [options]\n"
+    "       velorna-cli decode [FILE] [options]\n"
+    "       velorna-cli selftest\n"
+    "       velorna-cli --help | --version\n"
+    "\n"
+    "Turns each line of FILE into cipher text (encode) or back into plain text (decode), with\n"
+    "the same cipher text as the Velorna window. Each output line keeps its input's line break.\n"
+    "\n"
+    "  FILE                    input; standard input when absent or \"-\"\n"
+    "  -o, --output F          write to F: a temporary file beside it, renamed over F only on\n"
+    "                          success\n"
+    "  --raw                   cipher the input's bytes unchanged, and write decoded bytes\n"
+    "                          unchanged (default: UTF-8 text, ciphered as Windows-1252 bytes)\n"
+    "  --passphrase-env VAR    take the passphrase from environment variable VAR\n"
+    "  --passphrase-file F     take the passphrase from the first line of file F\n"
+    "  --passphrase-fd N       take the passphrase from the first line read from descriptor N\n"
+    "\n"
+    "Without a passphrase option the passphrase is asked for on the terminal, without echo.\n"
+    "The passphrase is lower-cased as the window's passphrase box does.\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+namespace {
+
+constexpr std::string_view kSeeHelp = "; see 'velorna-cli --help'";
+
+[[noreturn]] void Fail(const std::string& message) {
+  throw UsageError(message + std::string(kSeeHelp));
+}
+
+int ParseFileDescriptor(const std::string& text) {
+  int value = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+    Fail("--passphrase-fd needs a descriptor number, not '" + text + "'");
+  }
+  return value;
+}
+
+// Walks the arguments after the command, handing out option values.
+class ArgumentReader {
+ public:
+  ArgumentReader(const std::vector<std::string>& arguments, std::size_t start)
+      : arguments_(arguments), next_(start) {}
+
+  bool AtEnd() const { return next_ >= arguments_.size(); }
+  const std::string& Take() { return arguments_[next_++]; }
+
+  // The value of an option given as "--name VALUE" or "--name=VALUE".
+  std::string ValueOf(std::string_view name, const std::optional<std::string>& inlineValue) {
+    if (inlineValue) return *inlineValue;
+    if (AtEnd()) Fail(std::string(name) + " needs a value");
+    return Take();
+  }
+
+ private:
+  const std::vector<std::string>& arguments_;
+  std::size_t next_;
+};
+
+void SetPassphraseSource(Options& options, PassphraseSourceKind kind, std::string name, int fd) {
+  if (options.passphrase.kind != PassphraseSourceKind::Terminal) {
+    Fail("give only one of --passphrase-env, --passphrase-file and --passphrase-fd");
+  }
+  options.passphrase = {kind, std::move(name), fd};
+}
+
+void ParseCodingOptions(const std::vector<std::string>& arguments, Options& options) {
+  ArgumentReader reader(arguments, 2);
+  bool optionsEnded = false;
+  bool inputSeen = false;
+  while (!reader.AtEnd()) {
+    const std::string argument = reader.Take();
+    const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+    if (!isOption) {
+      if (inputSeen) Fail("more than one input file: '" + argument + "'");
+      inputSeen = true;
+      if (argument != "-") options.input = argument;  // "-" is standard input, as if absent
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = argument;
+    std::optional<std::string> inlineValue;
+    if (const std::size_t equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      inlineValue = argument.substr(equals + 1);
+    }
+    const bool takesValue = name == "-o" || name == "--output" || name == "--passphrase-env" ||
+                            name == "--passphrase-file" || name == "--passphrase-fd";
+    if (inlineValue && !takesValue) Fail(name + " takes no value");
+
+    if (name == "-o" || name == "--output") {
+      if (options.output) Fail("more than one output file");
+      options.output = reader.ValueOf(name, inlineValue);
+    } else if (name == "--raw") {
+      options.raw = true;
+    } else if (name == "--passphrase-env") {
+      SetPassphraseSource(options, PassphraseSourceKind::Environment,
+                          reader.ValueOf(name, inlineValue), -1);
+    } else if (name == "--passphrase-file") {
+      SetPassphraseSource(options, PassphraseSourceKind::File, reader.ValueOf(name, inlineValue),
+                          -1);
+    } else if (name == "--passphrase-fd") {
+      SetPassphraseSource(options, PassphraseSourceKind::FileDescriptor, "",
+                          ParseFileDescriptor(reader.ValueOf(name, inlineValue)));
+    } else if (name == "--passphrase" || name == "-p") {
+      Fail(
+          "the passphrase is never taken from the command line (others can read it there); use "
+          "--passphrase-env, --passphrase-file or --passphrase-fd, or type it when asked");
+    } else if (name == "--help" || name == "-h") {
+      options.command = Command::Help;
+      return;
+    } else {
+      Fail("unknown option '" + argument + "'");
+    }
+  }
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  if (arguments.size() < 2) Fail("missing command (encode, decode or selftest)");
+  const std::string& command = arguments[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    options.command = Command::Help;
+  } else if (command == "--version") {
+    options.command = Command::Version;
+  } else if (command == "selftest") {
+    options.command = Command::SelfTest;
+  } else if (command == "encode" || command == "decode") {
+    options.command = command == "encode" ? Command::Encode : Command::Decode;
+    ParseCodingOptions(arguments, options);
+    return options;
+  } else {
+    Fail("unknown command '" + command + "'");
+  }
+  if (arguments.size() > 2) Fail("'" + command + "' takes no arguments");
+  return options;
+}
+
+}  // namespace velorna::cli
