@@ -1,1 +1,483 @@
-// filled in by its owner
+// The chaining modes of 64-bit block ciphers and the block-cipher base, run on Blowfish: the
+// published mode vectors, Nettle's modes, tails and counters, in-place work, routing by mode, and
+// refusal to work without a key.
+#include "crypto/block_ciphers.h"
+
+#include <gtest/gtest.h>
+#include <nettle/blowfish.h>
+#include <nettle/cbc.h>
+#include <nettle/cfb.h>
+#include <nettle/ctr.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "crypto/base64.h"
+#include "crypto/blowfish.h"
+#include "tests/support/vector_file.h"
+
+namespace velorna {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Block = std::array<std::uint8_t, 8>;
+using test::FromHex;
+using test::ToHex;
+
+using ModeOperation = void (TBlockCipher::*)(const std::uint8_t*, std::uint8_t*, std::uint32_t);
+
+struct ModePair {
+  const char* name;
+  TCipherMode mode;
+  ModeOperation encrypt;
+  ModeOperation decrypt;
+};
+
+const ModePair kModes[] = {
+    {"CBC", cmCBC, &TBlockCipher::EncryptCBC, &TBlockCipher::DecryptCBC},
+    {"CFB8bit", cmCFB8bit, &TBlockCipher::EncryptCFB8bit, &TBlockCipher::DecryptCFB8bit},
+    {"CFBblock", cmCFBblock, &TBlockCipher::EncryptCFBblock, &TBlockCipher::DecryptCFBblock},
+    {"OFB", cmOFB, &TBlockCipher::EncryptOFB, &TBlockCipher::DecryptOFB},
+    {"CTR", cmCTR, &TBlockCipher::EncryptCTR, &TBlockCipher::DecryptCTR},
+};
+
+const Bytes kKey = FromHex("f0e1d2c3b4a5968778695a4b3c2d1e0f00112233");
+const Block kIv = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+
+Bytes RandomBytes(std::mt19937& random, std::size_t count) {
+  Bytes bytes(count);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+std::string Hex(const Bytes& bytes) {
+  return ToHex(bytes.data(), bytes.size());
+}
+std::string Hex(const Block& block) {
+  return ToHex(block.data(), block.size());
+}
+
+void Key(TBlockCipher64& cipher, const Bytes& key, const std::uint8_t* iv = nullptr) {
+  cipher.Initialize(key.data(), static_cast<std::uint32_t>(8 * key.size()), iv);
+}
+
+Block ChainVector(TBlockCipher64& cipher) {
+  Block vector;
+  cipher.ReadIV(vector.data());
+  return vector;
+}
+
+Bytes Apply(TBlockCipher& cipher, ModeOperation operation, const Bytes& input) {
+  Bytes output(input.size());
+  (cipher.*operation)(input.data(), output.data(), static_cast<std::uint32_t>(input.size()));
+  return output;
+}
+
+// Nettle's Blowfish and its modes, as an independent implementation. Short keys are repeated up
+// to Nettle's minimum, which both schedules treat as the same key since they cycle its bytes.
+struct NettleBlowfish {
+  explicit NettleBlowfish(const Bytes& key) {
+    Bytes longEnough = key;
+    while (longEnough.size() < BLOWFISH_MIN_KEY_SIZE)
+      longEnough.insert(longEnough.end(), key.begin(), key.end());
+    blowfish_set_key(&context, longEnough.size(), longEnough.data());  // 0 only flags a weak key
+  }
+  Block Encrypt(const Block& block) const {
+    Block out;
+    blowfish_encrypt(&context, 8, out.data(), block.data());
+    return out;
+  }
+  static void EncryptFunction(const void* context, std::size_t length, std::uint8_t* dst,
+                              const std::uint8_t* src) {
+    blowfish_encrypt(static_cast<const blowfish_ctx*>(context), length, dst, src);
+  }
+  static void DecryptFunction(const void* context, std::size_t length, std::uint8_t* dst,
+                              const std::uint8_t* src) {
+    blowfish_decrypt(static_cast<const blowfish_ctx*>(context), length, dst, src);
+  }
+  blowfish_ctx context;
+};
+
+void IncrementBigEndian(Block& counter) {
+  for (int i = 7; i >= 0 && ++counter[i] == 0; --i) {
+  }
+}
+
+// One encryption call in CBC, full-block CFB, OFB or CTR, worked out from the definitions of the
+// modes on Nettle's block function: a tail of r bytes takes the first r bytes of a whole fresh
+// enciphering of the chain vector, which then holds that enciphering (the counter plus one in CTR).
+Bytes ModelEncrypt(TCipherMode mode, const NettleBlowfish& reference, Block& cv, const Bytes& in) {
+  Bytes out(in.size());
+  const std::size_t whole = in.size() / 8 * 8;
+  for (std::size_t j = 0; j < whole; j += 8) {
+    Block block;
+    for (std::size_t i = 0; i < 8; ++i) block[i] = in[j + i];
+    switch (mode) {
+      case cmCBC:
+        for (std::size_t i = 0; i < 8; ++i) block[i] ^= cv[i];
+        cv = block = reference.Encrypt(block);
+        break;
+      case cmCFBblock:
+        cv = reference.Encrypt(cv);
+        for (std::size_t i = 0; i < 8; ++i) block[i] ^= cv[i];
+        cv = block;
+        break;
+      case cmOFB:
+        cv = reference.Encrypt(cv);
+        for (std::size_t i = 0; i < 8; ++i) block[i] ^= cv[i];
+        break;
+      default: {  // cmCTR
+        const Block keystream = reference.Encrypt(cv);
+        IncrementBigEndian(cv);
+        for (std::size_t i = 0; i < 8; ++i) block[i] ^= keystream[i];
+      }
+    }
+    for (std::size_t i = 0; i < 8; ++i) out[j + i] = block[i];
+  }
+  if (whole < in.size()) {
+    const Block keystream = reference.Encrypt(cv);
+    if (mode == cmCTR)
+      IncrementBigEndian(cv);
+    else
+      cv = keystream;
+    for (std::size_t i = whole; i < in.size(); ++i) out[i] = in[i] ^ keystream[i - whole];
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Published vectors for the block modes: 16-byte key, IV, 29 bytes (32 zero-padded for CBC).
+
+TEST(BlockModeVectors, PublishedCipherTextsHold) {
+  std::map<std::string, Bytes> vectors;
+  for (const auto& row : test::ReadVectorFile("blowfish-modes.txt"))
+    vectors[row.fields.at(0)] = FromHex(row.fields.at(1));
+  const Bytes& key = vectors.at("key");
+  const Bytes& iv = vectors.at("iv");
+
+  struct Case {
+    const char* field;
+    ModeOperation encrypt, decrypt;
+  };
+  for (const Case& c :
+       {Case{"cbc32", &TBlockCipher::EncryptCBC, &TBlockCipher::DecryptCBC},
+        Case{"cfb64", &TBlockCipher::EncryptCFBblock, &TBlockCipher::DecryptCFBblock},
+        Case{"ofb64", &TBlockCipher::EncryptOFB, &TBlockCipher::DecryptOFB}}) {
+    SCOPED_TRACE(c.field);
+    const Bytes& expected = vectors.at(c.field);
+    Bytes plain = vectors.at("plaintext");
+    plain.resize(expected.size(), 0);  // the CBC vector covers the zero-padded 32 bytes
+
+    TBlowfish encryptor;
+    Key(encryptor, key, iv.data());
+    EXPECT_EQ(Hex(Apply(encryptor, c.encrypt, plain)), Hex(expected));
+
+    TBlowfish decryptor;  // keyed without a vector, then given it
+    Key(decryptor, key);
+    decryptor.LoadIV(iv.data());
+    EXPECT_EQ(Hex(Apply(decryptor, c.decrypt, expected)), Hex(plain));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nettle differential: output and final chain vector, random keys of every length.
+
+using NettleMode = void(const void*, nettle_cipher_func*, std::size_t, std::uint8_t*, std::size_t,
+                        std::uint8_t*, const std::uint8_t*);
+
+TEST(BlockModesAgainstNettle, OutputAndChainVectorMatch) {
+  struct Case {
+    const char* name;
+    ModeOperation ours;
+    NettleMode* theirs;
+    nettle_cipher_func* block;
+    bool wholeBlocksOnly;  // Nettle leaves the vector elsewhere after a tail in CBC and CFB
+  };
+  const Case cases[] = {
+      {"EncryptCBC", &TBlockCipher::EncryptCBC, &cbc_encrypt, &NettleBlowfish::EncryptFunction,
+       true},
+      {"DecryptCBC", &TBlockCipher::DecryptCBC, &cbc_decrypt, &NettleBlowfish::DecryptFunction,
+       true},
+      {"EncryptCFB8bit", &TBlockCipher::EncryptCFB8bit, &cfb8_encrypt,
+       &NettleBlowfish::EncryptFunction, false},
+      {"DecryptCFB8bit", &TBlockCipher::DecryptCFB8bit, &cfb8_decrypt,
+       &NettleBlowfish::EncryptFunction, false},
+      {"EncryptCFBblock", &TBlockCipher::EncryptCFBblock, &cfb_encrypt,
+       &NettleBlowfish::EncryptFunction, true},
+      {"DecryptCFBblock", &TBlockCipher::DecryptCFBblock, &cfb_decrypt,
+       &NettleBlowfish::EncryptFunction, true},
+      {"EncryptCTR", &TBlockCipher::EncryptCTR, &ctr_crypt, &NettleBlowfish::EncryptFunction,
+       false},
+      {"DecryptCTR", &TBlockCipher::DecryptCTR, &ctr_crypt, &NettleBlowfish::EncryptFunction,
+       false},
+  };
+  std::mt19937 random(1234567);
+  for (const Case& c : cases) {
+    for (std::size_t keyBytes = 1; keyBytes <= 56; ++keyBytes) {
+      const Bytes key = RandomBytes(random, keyBytes);
+      Block iv;
+      for (auto& byte : iv) byte = static_cast<std::uint8_t>(random());
+      std::size_t length = random() % 65;
+      if (c.wholeBlocksOnly) length -= length % 8;
+      const Bytes input = RandomBytes(random, length);
+
+      TBlowfish cipher;
+      Key(cipher, key, iv.data());
+      const Bytes ours = Apply(cipher, c.ours, input);
+
+      const NettleBlowfish reference(key);
+      Block theirVector = iv;
+      Bytes theirs(length);
+      c.theirs(&reference.context, c.block, 8, theirVector.data(), length, theirs.data(),
+               input.data());
+
+      ASSERT_EQ(Hex(ours), Hex(theirs)) << c.name << ", key of " << keyBytes << " bytes";
+      ASSERT_EQ(Hex(ChainVector(cipher)), Hex(theirVector)) << c.name << ", chain vector";
+    }
+  }
+}
+
+TEST(BlockModes, CFB8bitSplitAnywhereEqualsOneCall) {
+  std::mt19937 random(99);
+  for (ModeOperation operation : {&TBlockCipher::EncryptCFB8bit, &TBlockCipher::DecryptCFB8bit}) {
+    for (int trial = 0; trial < 10; ++trial) {
+      const Bytes input = RandomBytes(random, 200);
+      TBlowfish whole, pieces;
+      Key(whole, kKey, kIv.data());
+      Key(pieces, kKey, kIv.data());
+      const Bytes expected = Apply(whole, operation, input);
+
+      Bytes output(input.size());
+      for (std::size_t done = 0; done < input.size();) {
+        const std::size_t piece = std::min<std::size_t>(random() % 20, input.size() - done);
+        (pieces.*operation)(input.data() + done, output.data() + done,
+                            static_cast<std::uint32_t>(piece));
+        done += piece;
+      }
+      ASSERT_EQ(Hex(output), Hex(expected));
+      ASSERT_EQ(Hex(ChainVector(pieces)), Hex(ChainVector(whole)));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tails, counters and the initial vector.
+
+TEST(BlockModes, TailsUseAWholeEncipheringOfTheChainVector) {
+  const NettleBlowfish reference(kKey);
+  std::mt19937 random(5);
+  for (const ModePair& mode : kModes) {
+    if (mode.mode == cmCFB8bit) continue;  // works byte by byte, has no tail
+    for (std::size_t length : {5u, 13u}) {
+      SCOPED_TRACE(std::string(mode.name) + ", length " + std::to_string(length));
+      const Bytes input = RandomBytes(random, length);
+      TBlowfish cipher;
+      Key(cipher, kKey, kIv.data());
+      Block expectedVector = kIv;
+      const Bytes expected = ModelEncrypt(mode.mode, reference, expectedVector, input);
+      EXPECT_EQ(Hex(Apply(cipher, mode.encrypt, input)), Hex(expected));
+      EXPECT_EQ(Hex(ChainVector(cipher)), Hex(expectedVector));
+    }
+  }
+}
+
+TEST(BlockModes, IncrementCounterCarriesBigEndian) {
+  struct Case {
+    const char *before, *after;
+  };
+  for (const Case& c :
+       {Case{"01234567890a00ff", "01234567890a0100"}, Case{"12ffffffffffffff", "1300000000000000"},
+        Case{"ffffffffffffffff", "0000000000000000"}}) {
+    TBlowfish cipher;
+    Key(cipher, kKey);
+    cipher.LoadIV(FromHex(c.before).data());
+    cipher.IncrementCounter();
+    EXPECT_EQ(Hex(ChainVector(cipher)), c.after) << c.before;
+  }
+}
+
+TEST(BlockModes, InitialVectorIsTheEncipheredZeroBlockUnlessGiven) {
+  TBlowfish cipher;
+  Key(cipher, kKey);
+  EXPECT_EQ(Hex(ChainVector(cipher)), Hex(NettleBlowfish(kKey).Encrypt(Block{})));
+  Key(cipher, kKey, kIv.data());
+  EXPECT_EQ(Hex(ChainVector(cipher)), Hex(kIv));
+}
+
+// ---------------------------------------------------------------------------------------------
+// All ten operations: in place, round trips, routing.
+
+TEST(BlockModes, InPlaceEqualsSeparateOutputAndNothingBeyondLengthIsWritten) {
+  constexpr std::uint8_t kSentinel = 0xA5;
+  std::mt19937 random(31);
+  TBlowfish separate, inPlace;
+  Key(separate, kKey);
+  Key(inPlace, kKey);
+  for (const ModePair& mode : kModes) {
+    for (ModeOperation operation : {mode.encrypt, mode.decrypt}) {
+      for (std::uint32_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(std::string(mode.name) +
+                     (operation == mode.encrypt ? " encrypt" : " decrypt") + ", length " +
+                     std::to_string(length));
+        const Bytes input = RandomBytes(random, length);
+        separate.LoadIV(kIv.data());
+        inPlace.LoadIV(kIv.data());
+
+        Bytes output(length + 8, kSentinel);
+        (separate.*operation)(input.data(), output.data(), length);
+        Bytes buffer = input;
+        buffer.resize(length + 8, kSentinel);
+        (inPlace.*operation)(buffer.data(), buffer.data(), length);
+
+        EXPECT_EQ(Hex(buffer), Hex(output));
+        EXPECT_EQ(Hex(ChainVector(inPlace)), Hex(ChainVector(separate)));
+        EXPECT_TRUE(std::all_of(output.begin() + length, output.end(),
+                                [](std::uint8_t b) { return b == kSentinel; }));
+        if (length == 0) {
+          EXPECT_EQ(Hex(ChainVector(separate)), Hex(kIv)) << "length 0 moved the vector";
+        }
+      }
+    }
+  }
+}
+
+TEST(BlockModes, DecryptionRestoresPlainTextAndEndsOnTheSameChainVector) {
+  std::mt19937 random(77);
+  TBlowfish cipher;
+  Key(cipher, kKey, kIv.data());
+  for (const ModePair& mode : kModes) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      SCOPED_TRACE(std::string(mode.name) + ", length " + std::to_string(length));
+      const Bytes plain = RandomBytes(random, length);
+      cipher.Restart();
+      const Bytes cipherText = Apply(cipher, mode.encrypt, plain);
+      const Block afterEncryption = ChainVector(cipher);
+      cipher.Restart();
+      EXPECT_EQ(Hex(Apply(cipher, mode.decrypt, cipherText)), Hex(plain));
+      EXPECT_EQ(Hex(ChainVector(cipher)), Hex(afterEncryption));
+    }
+  }
+}
+
+TEST(BlockCipherBase, BuffersFollowTheModeAndIgnoreUnknownModes) {
+  const Bytes input = FromHex("00112233445566778899aabbccddeeff0011223344");  // 2 blocks + tail
+  TBlowfish routed, direct;
+  EXPECT_EQ(routed.CipherMode(), cmCBC);
+  Key(routed, kKey, kIv.data());
+  Key(direct, kKey, kIv.data());
+  const auto length = static_cast<std::uint32_t>(input.size());
+  for (const ModePair& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    routed.SetCipherMode(mode.mode);
+    Bytes output(length);
+    routed.Restart();
+    routed.EncryptBuffer(input.data(), output.data(), length);
+    direct.Restart();
+    EXPECT_EQ(Hex(output), Hex(Apply(direct, mode.encrypt, input)));
+    EXPECT_EQ(Hex(ChainVector(routed)), Hex(ChainVector(direct)));
+
+    routed.Restart();
+    routed.DecryptBuffer(input.data(), output.data(), length);
+    direct.Restart();
+    EXPECT_EQ(Hex(output), Hex(Apply(direct, mode.decrypt, input)));
+    EXPECT_EQ(Hex(ChainVector(routed)), Hex(ChainVector(direct)));
+  }
+
+  routed.SetCipherMode(static_cast<TCipherMode>(5));
+  routed.Restart();
+  Bytes output(length, 0x5A);
+  routed.EncryptBuffer(input.data(), output.data(), length);
+  routed.DecryptBuffer(input.data(), output.data(), length);
+  EXPECT_EQ(Hex(output), Hex(Bytes(length, 0x5A)));
+  EXPECT_EQ(Hex(ChainVector(routed)), Hex(kIv));
+}
+
+TEST(BlockCipherBase, TextsUseEightBitCfbWhateverTheMode) {
+  const std::string text = "una riga di testo, 29 byte!!";
+  const Bytes bytes(text.begin(), text.end());
+  TBlowfish cipher, reference;
+  Key(cipher, kKey);
+  Key(reference, kKey);
+  const Bytes cfb = Apply(reference, &TBlockCipher::EncryptCFB8bit, bytes);
+  const std::string expected = Base64EncodeText(std::string(cfb.begin(), cfb.end()));
+  for (const ModePair& mode : kModes) {
+    cipher.SetCipherMode(mode.mode);
+    cipher.Restart();
+    EXPECT_EQ(cipher.EncryptText(text), expected) << mode.name;
+    cipher.Restart();
+    EXPECT_EQ(cipher.DecryptText(expected), text) << mode.name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Without a key nothing runs: every block, mode, vector and buffer operation refuses, before it
+// writes a byte or moves a vector, whatever the length.
+
+// Reaches the vectors, which have no reader that works on an object without a key.
+class InspectableBlowfish : public TBlowfish {
+ public:
+  using TBlockCipher64::ChainVector_;
+  using TBlockCipher64::InitVector_;
+};
+
+using Operation =
+    std::function<void(InspectableBlowfish&, const std::uint8_t*, std::uint8_t*, std::uint32_t)>;
+
+std::vector<std::pair<std::string, Operation>> AllOperations() {
+  std::vector<std::pair<std::string, Operation>> operations = {
+      {"EncryptBlock", [](auto& c, auto in, auto out, auto) { c.EncryptBlock(in, out); }},
+      {"DecryptBlock", [](auto& c, auto in, auto out, auto) { c.DecryptBlock(in, out); }},
+      {"EncryptBuffer", [](auto& c, auto in, auto out, auto n) { c.EncryptBuffer(in, out, n); }},
+      {"DecryptBuffer", [](auto& c, auto in, auto out, auto n) { c.DecryptBuffer(in, out, n); }},
+      {"EncryptText",
+       [](auto& c, auto in, auto, auto n) { c.EncryptText(std::string(in, in + n)); }},
+      {"DecryptText", [](auto& c, auto, auto, auto n) { c.DecryptText(std::string(n, 'Q')); }},
+      {"LoadIV", [](auto& c, auto in, auto, auto) { c.LoadIV(in); }},
+      {"ReadIV", [](auto& c, auto, auto out, auto) { c.ReadIV(out); }},
+      {"Restart", [](auto& c, auto, auto, auto) { c.Restart(); }},
+  };
+  for (const ModePair& mode : kModes) {
+    for (ModeOperation operation : {mode.encrypt, mode.decrypt}) {
+      operations.emplace_back(
+          std::string(operation == mode.encrypt ? "Encrypt" : "Decrypt") + mode.name,
+          [operation](auto& c, auto in, auto out, auto n) { (c.*operation)(in, out, n); });
+    }
+  }
+  return operations;
+}
+
+TEST(BlockCipherWithoutKey, NewAndWipedObjectsRefuseEveryOperation) {
+  const Bytes input = FromHex("000102030405060708090a0b0c0d0e0f");
+  for (bool wiped : {false, true}) {
+    for (const auto& [name, operation] : AllOperations()) {
+      for (std::uint32_t length : {0u, 16u}) {
+        SCOPED_TRACE(name + (wiped ? " after Wipe" : " on a new object") + ", length " +
+                     std::to_string(length));
+        InspectableBlowfish cipher;
+        if (wiped) {
+          Key(cipher, kKey, kIv.data());
+          cipher.Wipe();
+        }
+        Bytes output(16, 0x5A);
+        try {
+          operation(cipher, input.data(), output.data(), length);
+          ADD_FAILURE() << "ran without a key";
+        } catch (const EBlockCipher& error) {
+          EXPECT_STREQ(error.what(), kMsgCipherNotInitialized);
+        }
+        EXPECT_EQ(Hex(output), Hex(Bytes(16, 0x5A)));
+        EXPECT_EQ(ToHex(cipher.InitVector_, 8), "ffffffffffffffff");
+        EXPECT_EQ(ToHex(cipher.ChainVector_, 8), "ffffffffffffffff");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velorna

@@ -1,1 +1,105 @@
-// filled in by its owner
+// From a passphrase to cipher lines and back, as the line commands drive the framework: SHA-1 of
+// the passphrase keys Blowfish, and 8-bit CFB runs on from one line to the next on one object.
+// The cipher lines below were computed by an independent implementation.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crypto/blowfish.h"
+#include "crypto/sha1.h"
+#include "tests/support/vector_file.h"
+
+namespace velorna {
+namespace {
+
+using test::ToHex;
+
+struct Session {
+  const char* passphrase;
+  std::vector<std::string> lines;
+  std::vector<std::string> cipherLines;
+};
+
+const Session kSessions[] = {
+    {"segreto",
+     {"ciao mondo", "", "riga due", "ciao mondo"},
+     {"j+RGCxgUeXYJUw==", "", "xGKAm4DwzxU=", "cILpJinuI5lYTA=="}},
+    {"", {"A"}, {"cA=="}},
+    // "perché l'è così" in Windows-1252
+    {"pass",
+     {"perch\xE9 l'\xE8 cos\xEC", "0123456789abcdef"},
+     {"z/o0SgKoJ8eb3q4ysCw2", "Jz/F3ZJim9JHQ3JaznYKKQ=="}},
+};
+
+void KeyFromPassphrase(TBlowfish& cipher, const std::string& passphrase) {
+  cipher.InitializeFromPassphrase(passphrase, HashClassOf<TSha1>());
+}
+
+TEST(PassphraseEndToEnd, EncryptsLineAfterLineOnOneObject) {
+  for (const Session& session : kSessions) {
+    SCOPED_TRACE(std::string("passphrase \"") + session.passphrase + "\"");
+    TBlowfish cipher;
+    KeyFromPassphrase(cipher, session.passphrase);
+    for (std::size_t i = 0; i < session.lines.size(); ++i)
+      EXPECT_EQ(cipher.EncryptText(session.lines[i]), session.cipherLines[i]) << "line " << i;
+  }
+}
+
+TEST(PassphraseEndToEnd, DecryptsLineAfterLineOnAFreshObject) {
+  for (const Session& session : kSessions) {
+    SCOPED_TRACE(std::string("passphrase \"") + session.passphrase + "\"");
+    TBlowfish cipher;
+    KeyFromPassphrase(cipher, session.passphrase);
+    for (std::size_t i = 0; i < session.lines.size(); ++i)
+      EXPECT_EQ(cipher.DecryptText(session.cipherLines[i]), session.lines[i]) << "line " << i;
+  }
+}
+
+// The key is the SHA-1 digest of the passphrase's bytes, as OpenSSL computes it, and the initial
+// vector is the enciphered zero block under that key.
+TEST(PassphraseEndToEnd, KeyIsTheSha1OfThePassphrase) {
+  const std::string passphrase = "segreto";
+  std::uint8_t digest[EVP_MAX_MD_SIZE];
+  unsigned int digestSize = 0;
+  ASSERT_EQ(
+      EVP_Digest(passphrase.data(), passphrase.size(), digest, &digestSize, EVP_sha1(), nullptr),
+      1);
+  EXPECT_EQ(ToHex(digest, digestSize), "eaf5a7f88ef0079fb64ea55d8d3271a3a4e47f76");
+
+  TBlowfish fromPassphrase, fromDigest;
+  KeyFromPassphrase(fromPassphrase, passphrase);
+  fromDigest.Initialize(digest, 8 * digestSize);
+  EXPECT_EQ(std::memcmp(fromPassphrase.PArray(), fromDigest.PArray(), sizeof fromDigest.PArray()),
+            0);
+  EXPECT_EQ(std::memcmp(fromPassphrase.SBoxes(), fromDigest.SBoxes(), sizeof fromDigest.SBoxes()),
+            0);
+  std::uint8_t initialVector[8];
+  fromPassphrase.ReadIV(initialVector);
+  EXPECT_EQ(ToHex(initialVector, 8), "794e6584e39824bf");
+}
+
+// Out of its context a line comes back garbled in its first 8 bytes only: from the ninth byte on
+// the register holds nothing but that line's own cipher bytes.
+TEST(PassphraseEndToEnd, LineDecryptedAloneIsWrongInItsFirst8BytesOnly) {
+  struct Case {
+    const char* passphrase;
+    const char* cipherLine;
+    std::string plainLine;
+  };
+  for (const Case& c : {Case{"pass", "Jz/F3ZJim9JHQ3JaznYKKQ==", "0123456789abcdef"},
+                        Case{"segreto", "cILpJinuI5lYTA==", "ciao mondo"}}) {
+    SCOPED_TRACE(c.plainLine);
+    TBlowfish cipher;
+    KeyFromPassphrase(cipher, c.passphrase);
+    const std::string alone = cipher.DecryptText(c.cipherLine);
+    ASSERT_EQ(alone.size(), c.plainLine.size());
+    EXPECT_NE(alone.substr(0, 8), c.plainLine.substr(0, 8));
+    EXPECT_EQ(alone.substr(8), c.plainLine.substr(8));
+  }
+}
+
+}  // namespace
+}  // namespace velorna
