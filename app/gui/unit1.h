@@ -1,0 +1,48 @@
+// The main window Form1: a passphrase box, a text box, and the encode, decode and clear commands.
+#pragma once
+
+#include <QWidget>
+
+#include "app/button_rules.h"
+#include "app/line_codec.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velorna {
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+
+  // Handlers, named control plus event; each runs through the failure guard.
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void CPassphraseBoxChange();
+  void CStringsChange();
+
+  void RunLineCommand(Direction direction);
+  void SetCommandButtons(ButtonStates states);
+
+  // The controls, named (and object-named) as on the form, in the form's creation order.
+  QFrame* Bevel1 = nullptr;
+  QFrame* Bevel3 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QLineEdit* CPassphraseBox = nullptr;
+  QPlainTextEdit* CStrings = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+};
+
+}  // namespace velorna
