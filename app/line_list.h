@@ -11,6 +11,7 @@ namespace velorna {
 struct Line {
   std::string text;       // without its line break
   std::string lineBreak;  // "\r\n", "\n", or "" for a last line without one
+  bool operator==(const Line&) const = default;
 };
 
 std::vector<Line> SplitLines(std::string_view text);

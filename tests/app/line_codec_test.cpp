@@ -1,0 +1,173 @@
+// LineCodec: one keyed cipher for a whole run of lines, the 8-bit CFB state running from each line
+// into the next. The cipher lines below were computed by an independent implementation.
+#include "app/line_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace velorna {
+namespace {
+
+struct Session {
+  std::string passphrase;
+  std::vector<std::string> lines;
+  std::vector<std::string> cipherLines;
+};
+
+const Session kSessions[] = {
+    {"segreto",
+     {"ciao mondo", "", "riga due", "ciao mondo"},
+     {"j+RGCxgUeXYJUw==", "", "xGKAm4DwzxU=", "cILpJinuI5lYTA=="}},
+    {"", {"A"}, {"cA=="}},
+    // "perché l'è così" in Windows-1252
+    {"pass",
+     {"perch\xE9 l'\xE8 cos\xEC", "0123456789abcdef"},
+     {"z/o0SgKoJ8eb3q4ysCw2", "Jz/F3ZJim9JHQ3JaznYKKQ=="}},
+};
+
+// The streaming forms, line by line on one codec.
+std::vector<std::string> StreamReturning(const std::string& passphrase, Direction direction,
+                                         const std::vector<std::string>& lines) {
+  LineCodec codec(passphrase, direction);
+  std::vector<std::string> results;
+  for (const std::string& line : lines) results.push_back(codec.Transform(line));
+  return results;
+}
+
+std::vector<std::string> StreamIntoBuffer(const std::string& passphrase, Direction direction,
+                                          const std::vector<std::string>& lines) {
+  LineCodec codec(passphrase, direction);
+  std::vector<std::string> results;
+  std::string result = "left over from an earlier line";
+  for (const std::string& line : lines) {
+    codec.Transform(std::string_view(line), result);
+    results.push_back(result);
+  }
+  return results;
+}
+
+using Form = std::vector<std::string> (*)(const std::string&, Direction,
+                                          const std::vector<std::string>&);
+const std::pair<const char*, Form> kForms[] = {
+    {"list", &LineCodec::Run},
+    {"stream", &StreamReturning},
+    {"stream into a buffer", &StreamIntoBuffer},
+};
+
+std::vector<std::string> Encode(const std::string& passphrase,
+                                const std::vector<std::string>& lines) {
+  return LineCodec::Run(passphrase, Direction::Encode, lines);
+}
+std::vector<std::string> Decode(const std::string& passphrase,
+                                const std::vector<std::string>& lines) {
+  return LineCodec::Run(passphrase, Direction::Decode, lines);
+}
+
+TEST(LineCodec, GivesTheKnownCipherLinesInEveryForm) {
+  for (const auto& [formName, form] : kForms) {
+    for (const Session& session : kSessions) {
+      SCOPED_TRACE(std::string(formName) + ", passphrase \"" + session.passphrase + "\"");
+      EXPECT_EQ(form(session.passphrase, Direction::Encode, session.lines), session.cipherLines);
+      EXPECT_EQ(form(session.passphrase, Direction::Decode, session.cipherLines), session.lines);
+    }
+  }
+}
+
+TEST(LineCodec, AnEmptyListGivesAnEmptyList) {
+  for (const auto& [formName, form] : kForms) {
+    SCOPED_TRACE(formName);
+    EXPECT_TRUE(form("segreto", Direction::Encode, {}).empty());
+    EXPECT_TRUE(form("segreto", Direction::Decode, {}).empty());
+  }
+}
+
+TEST(LineCodec, AnEmptyLineLeavesTheStateAsItWas) {
+  const std::vector<std::string> withEmpty = Encode("segreto", {"first line", "", "second line"});
+  const std::vector<std::string> without = Encode("segreto", {"first line", "second line"});
+  EXPECT_EQ(withEmpty[1], "");
+  EXPECT_EQ(withEmpty[2], without[1]);
+  // Decoding: a line of fewer than 4 characters gives nothing and moves nothing either.
+  EXPECT_EQ(Decode("segreto", {without[0], "ab=", without[1]}),
+            (std::vector<std::string>{"first line", "", "second line"}));
+}
+
+TEST(LineCodec, A3072ByteLineGivesExactly4096Characters) {
+  std::mt19937 random(3072);
+  std::string line(3072, '\0');
+  for (char& c : line) c = static_cast<char>(random());
+  const std::vector<std::string> encoded = Encode("segreto", {line});
+  EXPECT_EQ(encoded[0].size(), 4096u);
+  EXPECT_EQ(Decode("segreto", encoded)[0], line);
+}
+
+TEST(LineCodec, AVeryLongLineRoundTripsWhole) {
+  std::mt19937 random(100000);
+  std::string line(100000, '\0');
+  for (char& c : line) c = static_cast<char>(random());
+  const std::vector<std::string> encoded = Encode("segreto", {"before", line, "after"});
+  EXPECT_EQ(encoded[1].size(), (100000u + 2) / 3 * 4);
+  EXPECT_EQ(Decode("segreto", encoded), (std::vector<std::string>{"before", line, "after"}));
+}
+
+TEST(LineCodec, EqualLinesEncodeDifferently) {
+  const std::vector<std::string> lines = {"the same line", "the same line"};
+  const std::vector<std::string> encoded = Encode("segreto", lines);
+  EXPECT_NE(encoded[0], encoded[1]);
+  EXPECT_EQ(Decode("segreto", encoded), lines);
+}
+
+TEST(LineCodec, ALineDecodedOutOfContextLosesItsFirst8BytesOnly) {
+  const std::string second = "0123456789abcdefghij";
+  const std::vector<std::string> encoded = Encode("segreto", {"first line", second});
+  const std::string alone = Decode("segreto", {encoded[1]})[0];
+  ASSERT_EQ(alone.size(), second.size());
+  EXPECT_NE(alone.substr(0, 8), second.substr(0, 8));
+  EXPECT_EQ(alone.substr(8), second.substr(8));
+
+  // After empty lines only, the state was still the initial one: the line comes back whole.
+  const std::vector<std::string> afterEmpty = Encode("segreto", {"", "", second});
+  EXPECT_EQ(Decode("segreto", {afterEmpty[2]})[0], second);
+}
+
+TEST(LineCodec, EachRunStartsAfreshFromThePassphrase) {
+  const std::vector<std::string> lines = {"uno", "due"};
+  EXPECT_EQ(Encode("segreto", lines), Encode("segreto", lines));
+  EXPECT_EQ(Decode("segreto", Decode("segreto", Encode("segreto", Encode("segreto", lines)))),
+            lines);
+  EXPECT_NE(Decode("sbagliato", Encode("segreto", lines)), lines);
+}
+
+// The buffer form spells out what EncryptText and DecryptText do; over random lines, damaged
+// cipher text included, it must agree with them exactly.
+TEST(LineCodec, TheBufferFormAgreesWithTheTextOperations) {
+  std::mt19937 random(1252);
+  const std::string base64 = "ABCXYZabcxyz0189+/= ?\xC3";
+  for (const Direction direction : {Direction::Encode, Direction::Decode}) {
+    std::vector<std::string> lines(200);
+    for (std::string& line : lines) {
+      line.resize(random() % 30);
+      for (char& c : line) {
+        c = direction == Direction::Encode ? static_cast<char>(random())
+                                           : base64[random() % base64.size()];
+      }
+    }
+    EXPECT_EQ(StreamIntoBuffer("segreto", direction, lines),
+              StreamReturning("segreto", direction, lines));
+  }
+}
+
+// The framework counts Base64 characters in signed 32 bits: the longest line a direction takes
+// must still fit, and one byte more must not.
+TEST(LineCodec, TheLineLimitIsTheLastLengthTheFrameworkCanCount) {
+  constexpr std::size_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+  const auto base64Length = [](std::size_t bytes) { return (bytes + 2) / 3 * 4; };
+  const std::size_t encodeLimit = LineCodec::MaxLineLength(Direction::Encode);
+  EXPECT_LE(base64Length(encodeLimit), kMaxCount);
+  EXPECT_GT(base64Length(encodeLimit + 1), kMaxCount);
+  EXPECT_EQ(LineCodec::MaxLineLength(Direction::Decode), kMaxCount);
+}
+
+}  // namespace
+}  // namespace velorna
