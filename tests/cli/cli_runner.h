@@ -1,0 +1,54 @@
+// Runs velorna-cli as a process: arguments, standard input and environment in; exit status,
+// standard output and standard error out. Every run is in a session of its own, without a
+// controlling terminal, so a missing passphrase source fails instead of waiting at a prompt.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velorna::test {
+
+struct CliCall {
+  CliCall(std::vector<std::string> arguments, std::string input = "",
+          std::vector<std::string> environment = {},
+          std::optional<std::string> descriptor3 = std::nullopt)
+      : arguments(std::move(arguments)),
+        input(std::move(input)),
+        environment(std::move(environment)),
+        descriptor3(std::move(descriptor3)) {}
+
+  std::vector<std::string> arguments;      // after the program name
+  std::string input;                       // standard input
+  std::vector<std::string> environment;    // "NAME=value"; nothing else but sanitizer settings
+  std::optional<std::string> descriptor3;  // when set, readable on descriptor 3
+};
+
+struct CliResult {
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string output;
+  std::string error;
+};
+
+// A scratch directory, removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  std::filesystem::path Path(const std::string& name) const { return path_ / name; }
+  std::filesystem::path Root() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& contents);
+
+CliResult RunCli(const CliCall& call);
+
+}  // namespace velorna::test

@@ -1,0 +1,303 @@
+// velorna-cli as a user runs it: the real executable, its streams, files and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "app/line_list.h"
+#include "tests/cli/cli_runner.h"
+
+namespace velorna::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kText = "ciao mondo\n\nriga due\nciao mondo\n";
+const std::string kCipherText = "j+RGCxgUeXYJUw==\n\nxGKAm4DwzxU=\ncILpJinuI5lYTA==\n";
+const std::vector<std::string> kPassphraseEnv = {"VP=segreto"};
+
+CliResult Invoke(std::vector<std::string> arguments, std::string input = "",
+                 std::vector<std::string> environment = kPassphraseEnv) {
+  return RunCli({std::move(arguments), std::move(input), std::move(environment), std::nullopt});
+}
+
+std::vector<std::string> BreaksOf(const std::string& text) {
+  std::vector<std::string> breaks;
+  for (const Line& line : SplitLines(text)) breaks.push_back(line.lineBreak);
+  return breaks;
+}
+
+void ExpectOneErrorLine(const CliResult& result, int status, const std::string& message) {
+  EXPECT_EQ(result.status, status);
+  EXPECT_TRUE(result.error.starts_with("velorna-cli: ")) << result.error;
+  EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1) << result.error;
+  EXPECT_NE(result.error.find(message), std::string::npos) << result.error;
+}
+
+TEST(Cli, EncodesTheKnownLinesAndDecodesThemBack) {
+  const CliResult encoded = Invoke({"encode", "--passphrase-env", "VP"}, kText);
+  EXPECT_EQ(encoded.status, 0) << encoded.error;
+  EXPECT_EQ(encoded.output, kCipherText);
+  EXPECT_EQ(encoded.error, "");
+  const CliResult decoded = Invoke({"decode", "--passphrase-env", "VP"}, kCipherText);
+  EXPECT_EQ(decoded.status, 0) << decoded.error;
+  EXPECT_EQ(decoded.output, kText);
+}
+
+TEST(Cli, FilesRoundTripKeepingEveryLineBreak) {
+  const std::string texts[] = {
+      kText,
+      "uno\r\ndue\r\n\r\ntre\r\n",
+      "no final break\nlast",
+      "crlf, then none\r\nlast",
+      "mixed\r\nbreaks\nhere\r\n",
+      "",
+      "\n",
+      "\r\n\r\n",
+      "perch\u00E9 l'\u00E8 cos\u00EC \u2014 \u20AC 5\ttab\n",
+  };
+  for (const bool raw : {false, true}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(::testing::PrintToString(text) + (raw ? " raw" : " text"));
+      ScratchDirectory scratch;
+      WriteFile(scratch.Path("plain.txt"), text);
+      std::vector<std::string> encode = {
+          "encode", scratch.Path("plain.txt"), "-o", scratch.Path("cipher.txt"), "--passphrase-env",
+          "VP"};
+      std::vector<std::string> decode = {"decode", scratch.Path("cipher.txt"), "--passphrase-env",
+                                         "VP"};
+      if (raw) {
+        encode.push_back("--raw");
+        decode.push_back("--raw");
+      }
+
+      const CliResult encoded = Invoke(encode);
+      ASSERT_EQ(encoded.status, 0) << encoded.error;
+      EXPECT_EQ(encoded.output, "");
+      const std::string cipherText = ReadFile(scratch.Path("cipher.txt"));
+      EXPECT_EQ(BreaksOf(cipherText), BreaksOf(text));
+      const CliResult decoded = Invoke(decode);
+      ASSERT_EQ(decoded.status, 0) << decoded.error;
+      EXPECT_EQ(decoded.output, text);
+    }
+  }
+}
+
+TEST(Cli, DashMeansTheStandardStreams) {
+  const CliResult result = Invoke({"encode", "-", "-o", "-", "--passphrase-env", "VP"}, kText);
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(result.output, kCipherText);
+}
+
+std::string BytesFrom(int first, int last, char skip) {
+  std::string bytes;
+  for (int value = first; value <= last; ++value) {
+    if (static_cast<char>(value) != skip) bytes += static_cast<char>(value);
+  }
+  return bytes;
+}
+
+TEST(Cli, RawPassesEveryByteThrough) {
+  const std::string bytes = BytesFrom(0x80, 0xFF, '\n') + "\n" + BytesFrom(0x00, 0x7F, '\n');
+  const CliResult encoded = Invoke({"encode", "--raw", "--passphrase-env", "VP"}, bytes);
+  ASSERT_EQ(encoded.status, 0) << encoded.error;
+  const CliResult decoded = Invoke({"decode", "--raw", "--passphrase-env", "VP"}, encoded.output);
+  ASSERT_EQ(decoded.status, 0) << decoded.error;
+  EXPECT_EQ(decoded.output, bytes);
+}
+
+// Text mode ciphers a line's Windows-1252 bytes, so it agrees with raw mode on those bytes, and
+// decoded bytes that would break the line come out as control pictures that re-encode alike.
+TEST(Cli, TextModeCiphersTheWindowsBytes) {
+  const CliResult raw =
+      Invoke({"encode", "--raw", "--passphrase-env", "VP"}, "perch\xE9 \x01\x7F\n");
+  const CliResult text = Invoke({"encode", "--passphrase-env", "VP"}, "perch\u00E9 \u2401\u2421\n");
+  ASSERT_EQ(raw.status, 0) << raw.error;
+  EXPECT_EQ(text.output, raw.output);
+  const CliResult decoded = Invoke({"decode", "--passphrase-env", "VP"}, raw.output);
+  EXPECT_EQ(decoded.output, "perch\u00E9 \u2401\u2421\n");
+}
+
+TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
+  ScratchDirectory scratch;
+  WriteFile(scratch.Path("first-line"), "segreto\nnot the passphrase\n");
+  WriteFile(scratch.Path("crlf"), "segreto\r\n");
+  WriteFile(scratch.Path("no-break"), "segreto");
+  struct Source {
+    const char* name;
+    CliCall call;
+  };
+  const Source sources[] = {
+      {"environment", {{"encode", "--passphrase-env", "VP"}, kText, {"VP=segreto"}, {}}},
+      {"capitals are lower-cased", {{"encode", "--passphrase-env=VP"}, kText, {"VP=SeGrEtO"}, {}}},
+      {"file, first line", {{"encode", "--passphrase-file", scratch.Path("first-line")}, kText}},
+      {"file with CR LF", {{"encode", "--passphrase-file", scratch.Path("crlf")}, kText}},
+      {"file without a break", {{"encode", "--passphrase-file", scratch.Path("no-break")}, kText}},
+      {"descriptor 3", {{"encode", "--passphrase-fd", "3"}, kText, {}, "segreto\nrest\n"}},
+      {"descriptor 0, then the text", {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText}},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    const CliResult result = RunCli(source.call);
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_EQ(result.output, kCipherText);
+  }
+}
+
+// The passphrase is UTF-8 text made into Windows-1252 bytes and lower-cased with the Windows
+// capitals, unless --raw takes its bytes as they are.
+TEST(Cli, ThePassphraseIsLowerCasedAsWindowsBytes) {
+  const CliResult text = Invoke({"encode", "--passphrase-env", "VP"}, kText, {"VP=PERCH\u00C9"});
+  const CliResult raw =
+      Invoke({"encode", "--raw", "--passphrase-env", "VP"}, kText, {"VP=perch\xE9"});
+  ASSERT_EQ(text.status, 0) << text.error;
+  EXPECT_EQ(text.output, raw.output);
+  EXPECT_NE(text.output, kCipherText);
+}
+
+TEST(Cli, DecodingWhatIsNotBase64IsNoError) {
+  const CliResult result =
+      Invoke({"decode", "--passphrase-env", "VP"}, "not Base64 at all!\n\u4E2D?\n");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(SplitLines(result.output).size(), 2u);
+}
+
+TEST(Cli, SelfTestHelpAndVersion) {
+  const CliResult selfTest = Invoke({"selftest"});
+  EXPECT_EQ(selfTest.status, 0);
+  EXPECT_EQ(selfTest.output, "Blowfish: passed\nSHA1: passed\n");
+  const CliResult help = Invoke({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: velorna-cli encode [FILE] [options]\n"));
+  const CliResult version = Invoke({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.output.starts_with("velorna-cli ")) << version.output;
+}
+
+struct Failure {
+  const char* name;
+  CliCall call;
+  int status;
+  std::string message;
+  bool beforeAnyOutput = true;
+};
+
+TEST(Cli, FailuresGiveOneLineAndTheirExitStatus) {
+  ScratchDirectory scratch;
+  const std::string missing = scratch.Path("missing.txt");
+  const Failure failures[] = {
+      {"no command", {{}}, 2, "missing command"},
+      {"unknown command", {{"scramble"}}, 2, "unknown command 'scramble'"},
+      {"unknown option",
+       {{"encode", "--frobnicate"}, "", kPassphraseEnv},
+       2,
+       "unknown option '--frobnicate'"},
+      {"two inputs", {{"encode", "a", "b"}}, 2, "more than one input file"},
+      {"two passphrase sources",
+       {{"encode", "--passphrase-env", "VP", "--passphrase-fd", "3"}},
+       2,
+       "give only one of --passphrase-env, --passphrase-file and --passphrase-fd"},
+      {"passphrase on the command line",
+       {{"encode", "--passphrase", "segreto"}},
+       2,
+       "never taken from the command line"},
+      {"bad descriptor number",
+       {{"encode", "--passphrase-fd", "three"}},
+       2,
+       "--passphrase-fd needs a descriptor number"},
+      {"option without its value",
+       {{"encode", "--passphrase-env", "VP", "-o"}},
+       2,
+       "-o needs a value"},
+      {"selftest with an argument", {{"selftest", "now"}}, 2, "'selftest' takes no arguments"},
+      {"no passphrase and no terminal",
+       {{"encode"}, kText},
+       1,
+       "no passphrase: there is no terminal to ask on; give it with --passphrase-env VAR, "
+       "--passphrase-file F or --passphrase-fd N"},
+      {"missing input file",
+       {{"encode", missing, "--passphrase-env", "VP"}, "", kPassphraseEnv},
+       1,
+       "cannot read " + missing + ": No such file or directory"},
+      {"input is a directory",
+       {{"encode", scratch.Root(), "--passphrase-env", "VP"}, "", kPassphraseEnv},
+       1,
+       "it is a directory"},
+      {"output in a missing directory",
+       {{"encode", "-o", scratch.Path("none/out.txt"), "--passphrase-env", "VP"},
+        kText,
+        kPassphraseEnv},
+       1,
+       "cannot write " + scratch.Path("none/out.txt").string()},
+      {"variable not set",
+       {{"encode", "--passphrase-env", "NOPE"}, kText},
+       1,
+       "environment variable NOPE is not set"},
+      {"passphrase file missing",
+       {{"encode", "--passphrase-file", missing}, kText},
+       1,
+       "cannot open passphrase file " + missing},
+      {"descriptor not open",
+       {{"encode", "--passphrase-fd", "7"}, kText},
+       1,
+       "descriptor 7 is not open"},
+      {"passphrase without Windows-1252 bytes",
+       {{"encode", "--passphrase-env", "VP"}, kText, {"VP=\u4E2D\u6587"}},
+       1,
+       "passphrase: character U+4E2D has no Windows-1252 byte"},
+      {"invalid UTF-8",
+       {{"encode", "--passphrase-env", "VP"}, "fine\nnot \xE9 UTF-8\n", kPassphraseEnv},
+       1,
+       "line 2: invalid UTF-8 at byte 5",
+       false},
+      {"character without a byte",
+       {{"encode", "--passphrase-env", "VP"}, "uno\ndue\nciao \u4E2D\u6587\n", kPassphraseEnv},
+       1,
+       "line 3: character U+4E2D has no Windows-1252 byte",
+       false},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    const CliResult result = RunCli(failure.call);
+    ExpectOneErrorLine(result, failure.status, failure.message);
+    if (failure.beforeAnyOutput) {
+      EXPECT_EQ(result.output, "");
+    }
+  }
+}
+
+TEST(Cli, OutputFileIsReplacedOnlyOnSuccess) {
+  ScratchDirectory scratch;
+  const fs::path target = scratch.Path("out.txt");
+  WriteFile(target, "the old contents\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const auto encodeInto = [&](const std::string& input, std::vector<std::string> environment) {
+    return RunCli({{"encode", "-o", target, "--passphrase-env", "VP"}, input, environment});
+  };
+
+  const CliResult badLine = encodeInto("uno\ndue\n\u4E2D\n", kPassphraseEnv);
+  ExpectOneErrorLine(badLine, 1, "line 3");
+  const CliResult noPassphrase = encodeInto(kText, {});
+  ExpectOneErrorLine(noPassphrase, 1, "environment variable VP is not set");
+  EXPECT_EQ(ReadFile(target), "the old contents\n");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Root()), fs::directory_iterator()), 1);
+
+  const CliResult success = encodeInto(kText, kPassphraseEnv);
+  EXPECT_EQ(success.status, 0) << success.error;
+  EXPECT_EQ(ReadFile(target), kCipherText);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Root()), fs::directory_iterator()), 1);
+}
+
+TEST(Cli, AMissingInputFailsBeforeTheOutputFileIsTouched) {
+  ScratchDirectory scratch;
+  const CliResult result = Invoke({"encode", scratch.Path("missing.txt"), "-o",
+                                   scratch.Path("out.txt"), "--passphrase-env", "VP"});
+  ExpectOneErrorLine(result, 1, "No such file or directory");
+  EXPECT_FALSE(fs::exists(scratch.Path("out.txt")));
+}
+
+}  // namespace
+}  // namespace velorna::test
