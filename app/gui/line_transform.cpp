@@ -1,7 +1,6 @@
 #include "app/gui/line_transform.h"
 
 #include <QByteArray>
-#include <QList>
 #include <string_view>
 #include <vector>
 
@@ -9,28 +8,6 @@
 #include "app/text_model.h"
 
 namespace velorna {
-namespace {
-
-// A character with no byte maps to '?', outside the Base64 alphabet like the character itself.
-std::string BytesForDecoding(std::string_view utf8) {
-  std::string bytes;
-  const QString line = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  for (const char32_t character : line.toUcs4()) {
-    bytes.push_back(static_cast<char>(CharToByte(character).value_or('?')));
-  }
-  return bytes;
-}
-
-std::string LineBytes(std::string_view utf8, std::size_t lineNumber, Direction direction) {
-  if (direction == Direction::Encode) return TextToBytes(utf8, lineNumber);
-  try {
-    return TextToBytes(utf8, lineNumber);
-  } catch (const ETextModel&) {
-    return BytesForDecoding(utf8);
-  }
-}
-
-}  // namespace
 
 std::optional<QString> TransformLines(const QString& text, const std::string& passphrase,
                                       Direction direction) {
@@ -41,12 +18,19 @@ std::optional<QString> TransformLines(const QString& text, const std::string& pa
 
   // Every line becomes bytes before the first is transformed, so a refusal changes nothing.
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    lines[index].text = LineBytes(lines[index].text, index + 1, direction);
+    lines[index].text = direction == Direction::Encode ? TextToBytes(lines[index].text, index + 1)
+                                                       : TextToBytesForDecoding(lines[index].text);
   }
-  LineCodec codec(passphrase, direction);
-  for (Line& line : lines) line.text = BytesToText(codec.Transform(line.text));
 
-  const std::string result = JoinLines(lines);
+  LineCodec codec(passphrase, direction);
+  std::string transformed;  // reused from line to line
+  std::string result;
+  result.reserve(static_cast<std::size_t>(utf8.size()) / 3 * 4 + lines.size());
+  for (const Line& line : lines) {
+    codec.Transform(line.text, transformed);
+    AppendBytesAsText(transformed, result);
+    result += line.lineBreak;
+  }
   return QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
 }
 

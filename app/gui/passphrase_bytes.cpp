@@ -13,8 +13,9 @@ PassphraseBytes::PassphraseBytes(const QString& passphrase) {
   QByteArray utf8 = passphrase.toUtf8();
   const auto wipeUtf8 =
       qScopeGuard([&utf8] { SecureFill(utf8.data(), 0, static_cast<std::size_t>(utf8.size())); });
-  bytes_ =
-      TextToBytes(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), 1);
+  const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  bytes_.reserve(text.size());  // appending within the reserve leaves no stray copy behind
+  AppendTextAsBytes(text, bytes_, "passphrase");
 }
 
 PassphraseBytes::~PassphraseBytes() {

@@ -8,7 +8,7 @@ namespace velorna {
 
 class PassphraseBytes {
  public:
-  // Throws ETextModel when the text holds a character with no Windows-1252 byte.
+  // Throws ETextModel, naming the passphrase, for a character with no Windows-1252 byte.
   explicit PassphraseBytes(const QString& passphrase);
   ~PassphraseBytes();
   PassphraseBytes(const PassphraseBytes&) = delete;

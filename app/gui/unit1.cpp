@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 #include <optional>
 
@@ -58,7 +59,8 @@ TForm1::TForm1(QWidget* parent)
   CreateControls();
   ConnectHandlers();
   CPassphraseBox->setFocus();
-  move(screen()->availableGeometry().center() - rect().center());
+  setGeometry(
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 }
 
 void TForm1::CreateControls() {

@@ -1,0 +1,79 @@
+#include "form_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include "app/gui/handler_guard.h"
+
+namespace velorna {
+namespace {
+
+template <typename Control>
+Control* Find(TForm1& form, const char* name) {
+  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+  if (control == nullptr) qFatal("no control named %s", name);
+  return control;
+}
+
+// QTest maps only ASCII to keys; other characters arrive as a key event carrying just the text,
+// as an input method or a layout's dead keys deliver them.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar character : text) {
+    if (character == u'\n') {
+      QTest::keyClick(widget, Qt::Key_Return);
+    } else if (character.unicode() < 0x80) {
+      QTest::keyClick(widget, character.toLatin1());
+    } else {
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+                          Qt::NoModifier);
+    }
+  }
+}
+
+}  // namespace
+
+FormFixture::FormFixture()
+    : passphraseBox(Find<QLineEdit>(form, "CPassphraseBox")),
+      textBox(Find<QPlainTextEdit>(form, "CStrings")),
+      encodeButton(Find<QPushButton>(form, "Button1")),
+      decodeButton(Find<QPushButton>(form, "Button2")),
+      clearButton(Find<QPushButton>(form, "Button3")) {
+  SetMessageBoxHook([this](QWidget*, const QString& title, const QString& text) {
+    messages.push_back({title, text});
+  });
+  form.show();
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) qFatal("the window did not become active");
+}
+
+FormFixture::~FormFixture() {
+  SetMessageBoxHook(nullptr);
+}
+
+void FormFixture::TypePassphrase(const QString& text) {
+  Type(passphraseBox, text);
+}
+
+void FormFixture::TypeText(const QString& text) {
+  Type(textBox, text);
+}
+
+QString FormFixture::Text() const {
+  return textBox->toPlainText();
+}
+
+bool FormFixture::CommandsEnabled() const {
+  return encodeButton->isEnabled() && decodeButton->isEnabled();
+}
+
+bool FormFixture::CommandsDisabled() const {
+  return !encodeButton->isEnabled() && !decodeButton->isEnabled();
+}
+
+void Paste(QWidget* widget, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+}  // namespace velorna

@@ -1,0 +1,48 @@
+// One open, active main window per test, its controls found by object name, and the failure
+// messages recorded instead of shown.
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "app/gui/unit1.h"
+
+namespace velorna {
+
+struct RecordedMessage {
+  QString title;
+  QString text;
+};
+
+class FormFixture {
+ public:
+  FormFixture();
+  ~FormFixture();
+  FormFixture(const FormFixture&) = delete;
+  FormFixture& operator=(const FormFixture&) = delete;
+
+  TForm1 form;
+  QLineEdit* passphraseBox;
+  QPlainTextEdit* textBox;
+  QPushButton* encodeButton;
+  QPushButton* decodeButton;
+  QPushButton* clearButton;
+  std::vector<RecordedMessage> messages;
+
+  // Keyboard input: characters as typed, "\n" as the Enter key.
+  void TypePassphrase(const QString& text);
+  void TypeText(const QString& text);
+  // The text box's lines as the user sees them, "\n" between blocks.
+  QString Text() const;
+  bool CommandsEnabled() const;
+  bool CommandsDisabled() const;
+};
+
+// Puts text on the clipboard and presses Ctrl+V in widget.
+void Paste(QWidget* widget, const QString& text);
+
+}  // namespace velorna
