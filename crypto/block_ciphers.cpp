@@ -117,16 +117,38 @@ void TBlockCipher64::EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* out
   }
 }
 
+// The cipher bytes of a run are copied behind the register before any output is written, so the
+// output may be the input buffer; the register then takes the run's last eight cipher bytes.
 void TBlockCipher64::DecryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
                                     std::uint32_t length) {
   CheckInitialized();
-  std::uint8_t keystream[kB];
-  for (std::uint32_t i = 0; i < length; ++i) {
-    const std::uint8_t cipherByte = input[i];
-    EncryptBlock(ChainVector_, keystream);
-    output[i] = static_cast<std::uint8_t>(cipherByte ^ keystream[0]);
-    ShiftIn(ChainVector_, cipherByte);
+  constexpr std::uint32_t kRun = 256;
+  std::uint8_t window[kB + kRun];
+  std::uint8_t keystream[kRun];
+  while (length > 0) {
+    const std::uint32_t count = length < kRun ? length : kRun;
+    std::memcpy(window, ChainVector_, kB);
+    std::memcpy(window + kB, input, count);
+    EncryptCFB8bitRegisters(window, keystream, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      output[i] = static_cast<std::uint8_t>(window[kB + i] ^ keystream[i]);
+    }
+    std::memcpy(ChainVector_, window + count, kB);
+    input += count;
+    output += count;
+    length -= count;
   }
+  SecureFill(keystream, 0, sizeof keystream);
+}
+
+void TBlockCipher64::EncryptCFB8bitRegisters(const std::uint8_t* registers, std::uint8_t* keystream,
+                                             std::uint32_t count) {
+  std::uint8_t block[kB];
+  for (std::uint32_t k = 0; k < count; ++k) {
+    EncryptBlock(registers + k, block);
+    keystream[k] = block[0];
+  }
+  SecureFill(block, 0, sizeof block);
 }
 
 void TBlockCipher64::EncryptCFBblock(const std::uint8_t* input, std::uint8_t* output,

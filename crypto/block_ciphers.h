@@ -47,6 +47,12 @@ class TBlockCipher64 : public TBlockCipher {
   // Raises EBlockCipher "Cipher not initialized" unless a key is loaded.
   void CheckInitialized() const;
 
+  // Byte 0 of E(registers[k] .. registers[k + 7]) into keystream[k], for k from 0 to count - 1.
+  // In 8-bit CFB decryption every register is known from the cipher text in advance, so a cipher
+  // may encipher several at once; this body enciphers them one by one with EncryptBlock.
+  virtual void EncryptCFB8bitRegisters(const std::uint8_t* registers, std::uint8_t* keystream,
+                                       std::uint32_t count);
+
   std::uint8_t InitVector_[kBlockBytes];
   std::uint8_t ChainVector_[kBlockBytes];
 };
