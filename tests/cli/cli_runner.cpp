@@ -1,8 +1,10 @@
 #include "tests/cli/cli_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -32,15 +34,15 @@ void WriteFile(const std::filesystem::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-CliResult RunCli(const CliCall& call) {
-  // Files rather than pipes: nothing to interleave, so no deadlock on large outputs.
-  ScratchDirectory streams;
-  WriteFile(streams.Path("in"), call.input);
-  if (call.descriptor3) WriteFile(streams.Path("fd3"), *call.descriptor3);
+namespace {
 
+// Starts velorna-cli with standard input opened from `inputPath`, in a session of its own: when
+// the input is a terminal, opening it there makes it the session's controlling terminal.
+pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDirectory& streams) {
+  if (call.descriptor3) WriteFile(streams.Path("fd3"), *call.descriptor3);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, streams.Path("in").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDWR, 0);
   posix_spawn_file_actions_addopen(&actions, 1, streams.Path("out").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, streams.Path("err").c_str(),
@@ -60,8 +62,9 @@ CliResult RunCli(const CliCall& call) {
   // The sanitizers' settings reach the child, so that a sanitized build checks it too.
   std::vector<std::string> environmentStrings = call.environment;
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name))
+    if (const char* value = std::getenv(name)) {
       environmentStrings.push_back(std::string(name) + "=" + value);
+    }
   }
   std::vector<char*> envp;
   for (std::string& variable : environmentStrings) envp.push_back(variable.data());
@@ -73,7 +76,10 @@ CliResult RunCli(const CliCall& call) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) throw std::runtime_error("cannot start " VELORNA_CLI_PATH);
+  return child;
+}
 
+CliResult Wait(pid_t child, const ScratchDirectory& streams) {
   int waitStatus = 0;
   while (waitpid(child, &waitStatus, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
@@ -82,6 +88,43 @@ CliResult RunCli(const CliCall& call) {
   result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   result.output = ReadFile(streams.Path("out"));
   result.error = ReadFile(streams.Path("err"));
+  return result;
+}
+
+// Reads what the terminal shows until `expected` appears or nothing more comes for 10 seconds.
+void ReadScreenUntil(int terminal, std::string& screen, std::string_view expected) {
+  while (screen.find(expected) == std::string::npos) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) return;
+    char buffer[256];
+    const ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count <= 0) return;  // EIO once the child has closed the terminal
+    screen.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+}  // namespace
+
+CliResult RunCli(const CliCall& call) {
+  // Files rather than pipes: nothing to interleave, so no deadlock on large outputs.
+  ScratchDirectory streams;
+  WriteFile(streams.Path("in"), call.input);
+  return Wait(Spawn(call, streams.Path("in"), streams), streams);
+}
+
+CliResult RunCliOnTerminal(const CliCall& call, const std::string& typed, std::string& screen) {
+  ScratchDirectory streams;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const pid_t child = Spawn(call, ptsname(terminal), streams);
+  // Type only once the prompt is up: echo is off by then, and nothing typed is flushed.
+  ReadScreenUntil(terminal, screen, "Passphrase: ");
+  if (write(terminal, typed.data(), typed.size()) < 0) throw std::runtime_error("write failed");
+  CliResult result = Wait(child, streams);
+  ReadScreenUntil(terminal, screen, "\x01never shown");
+  close(terminal);
   return result;
 }
 

@@ -50,5 +50,8 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& contents);
 
 CliResult RunCli(const CliCall& call);
+// The same with a pseudo-terminal as controlling terminal and standard input: `typed` is typed
+// once the passphrase prompt shows, and `screen` receives all that the terminal showed.
+CliResult RunCliOnTerminal(const CliCall& call, const std::string& typed, std::string& screen);
 
 }  // namespace velorna::test

@@ -144,6 +144,18 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   }
 }
 
+TEST(Cli, AsksOnTheTerminalWithoutEcho) {
+  ScratchDirectory scratch;
+  WriteFile(scratch.Path("plain.txt"), kText);
+  std::string screen;
+  const CliResult result =
+      RunCliOnTerminal({{"encode", scratch.Path("plain.txt")}}, "SEGRETO\n", screen);
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(result.output, kCipherText);
+  EXPECT_NE(screen.find("Passphrase: "), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("SEGRETO"), std::string::npos) << "the passphrase was echoed: " << screen;
+}
+
 // The passphrase is UTF-8 text made into Windows-1252 bytes and lower-cased with the Windows
 // capitals, unless --raw takes its bytes as they are.
 TEST(Cli, ThePassphraseIsLowerCasedAsWindowsBytes) {
