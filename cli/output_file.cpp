@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "cli/cli_error.h"
 
@@ -48,6 +49,14 @@ Output::Output(const std::optional<std::string>& path) {
   if (stat(path_.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     throw CliError("cannot write " + *path + ": it is a directory");
   }
+  if (stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // A device, pipe or socket is written as it is: a file renamed over it would replace it.
+    stream_ = std::fopen(path_.c_str(), "wb");
+    if (stream_ == nullptr) throw CliError(SystemErrorText("cannot write " + *path));
+    std::setvbuf(stream_, nullptr, _IOFBF, kBufferSize);
+    direct_ = true;
+    return;
+  }
   const std::size_t slash = path_.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -67,7 +76,7 @@ Output::Output(const std::optional<std::string>& path) {
 Output::~Output() {
   if (path_.empty() || committed_) return;
   std::fclose(stream_);
-  unlink(temporary_.c_str());
+  if (!direct_) unlink(temporary_.c_str());
 }
 
 void Output::Commit() {
@@ -76,6 +85,13 @@ void Output::Commit() {
     throw CliError(SystemErrorText("cannot write " + shownName));
   }
   if (path_.empty()) return;
+  if (direct_) {
+    committed_ = true;
+    if (std::fclose(std::exchange(stream_, nullptr)) != 0) {
+      throw CliError(SystemErrorText("cannot write " + shownName));
+    }
+    return;
+  }
   if (fsync(fileno(stream_)) != 0) throw CliError(SystemErrorText("cannot write " + shownName));
   const int closed = std::fclose(stream_);
   stream_ = nullptr;

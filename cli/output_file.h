@@ -26,6 +26,7 @@ class Output {
   std::string path_;       // F, or empty for standard output
   std::string temporary_;  // the file beside F
   bool committed_ = false;
+  bool direct_ = false;  // F is not a regular file: written in place, no temporary file
 };
 
 }  // namespace velorna::cli
