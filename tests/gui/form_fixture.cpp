@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTextDocument>
 
 #include "app/gui/handler_guard.h"
 
@@ -59,8 +60,9 @@ void FormFixture::TypeText(const QString& text) {
   Type(textBox, text);
 }
 
+// Raw text: toPlainText() would show U+00A0 as a space.
 QString FormFixture::Text() const {
-  return textBox->toPlainText();
+  return textBox->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 bool FormFixture::CommandsEnabled() const {

@@ -1,0 +1,84 @@
+// The one failure guard: an exception leaving a handler is shown, titled with the program's name
+// and given its full stop, and the window goes on working.
+#include "app/gui/handler_guard.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <stdexcept>
+
+#include "crypto/component.h"
+#include "form_fixture.h"
+
+namespace velorna {
+
+class HandlerGuardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void throwingHandlerShowsItsMessage_data();
+  void throwingHandlerShowsItsMessage();
+  void failureOutsideStdExceptionIsShownToo();
+};
+
+// A full stop is added when the last character sorts after "." (so after '?' and ':' too, but
+// not after ')' or '!').
+void HandlerGuardTest::throwingHandlerShowsItsMessage_data() {
+  QTest::addColumn<QString>("thrown");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter") << "Cipher not initialized"
+                          << "Cipher not initialized.";
+  QTest::newRow("full stop") << "Done."
+                             << "Done.";
+  QTest::newRow("bracket") << "Failed (line 2)"
+                           << "Failed (line 2)";
+  QTest::newRow("exclamation") << "Failed!"
+                               << "Failed!";
+  QTest::newRow("question mark") << "Failed?"
+                                 << "Failed?.";
+  QTest::newRow("colon") << "Failed:"
+                         << "Failed:.";
+  QTest::newRow("digit") << "line 2"
+                         << "line 2.";
+  QTest::newRow("accented letter") << QStringLiteral("Così") << QStringLiteral("Così.");
+  QTest::newRow("empty") << ""
+                         << "";
+}
+
+void HandlerGuardTest::throwingHandlerShowsItsMessage() {
+  QFETCH(QString, thrown);
+  QFETCH(QString, shown);
+
+  FormFixture fixture;
+  const std::string message = thrown.toStdString();
+  QObject::connect(fixture.clearButton, &QPushButton::clicked, &fixture.form,
+                   Guarded(&fixture.form, [message] { throw Exception(message); }));
+  fixture.TypeText(QStringLiteral("ciao mondo"));
+  QTest::mouseClick(fixture.clearButton, Qt::LeftButton);
+
+  QCOMPARE(fixture.messages.size(), std::size_t(1));
+  QCOMPARE(fixture.messages.front().title, QStringLiteral("velorna"));
+  QCOMPARE(fixture.messages.front().text, shown);
+
+  // The window stays open and its commands still work.
+  QVERIFY(fixture.form.isVisible());
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(QStringLiteral("ciao mondo"));
+  QTest::mouseClick(fixture.encodeButton, Qt::LeftButton);
+  QCOMPARE(fixture.textBox->toPlainText(), QStringLiteral("j+RGCxgUeXYJUw=="));
+  QCOMPARE(fixture.messages.size(), std::size_t(1));
+}
+
+void HandlerGuardTest::failureOutsideStdExceptionIsShownToo() {
+  FormFixture fixture;
+  QObject::connect(fixture.clearButton, &QPushButton::clicked, &fixture.form,
+                   Guarded(&fixture.form, [] { throw 42; }));
+  QTest::mouseClick(fixture.clearButton, Qt::LeftButton);
+  QCOMPARE(fixture.messages.size(), std::size_t(1));
+  QCOMPARE(fixture.messages.front().text, QStringLiteral("Unknown failure."));
+  QVERIFY(fixture.form.isVisible());
+}
+
+}  // namespace velorna
+
+QTEST_MAIN(velorna::HandlerGuardTest)
+#include "handler_guard_test.moc"

@@ -1,0 +1,248 @@
+// The encode, decode and clear commands driven through the buttons and their access keys.
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/line_codec.h"
+#include "app/text_model.h"
+#include "form_fixture.h"
+
+namespace velorna {
+namespace {
+
+enum class Trigger { Click, AccessKey };
+
+// An access key clicks its button the way Qt animates it, after a short delay.
+bool Press(QPushButton* button, Qt::Key accessKey, Trigger trigger) {
+  QSignalSpy clicked(button, &QPushButton::clicked);
+  if (trigger == Trigger::Click) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  } else {
+    QTest::keyClick(QApplication::focusWidget(), accessKey, Qt::AltModifier);
+  }
+  return clicked.count() == 1 || clicked.wait(2000);
+}
+
+bool Encode(FormFixture& fixture, Trigger trigger) {
+  return Press(fixture.encodeButton, Qt::Key_C, trigger);
+}
+
+bool Decode(FormFixture& fixture, Trigger trigger) {
+  return Press(fixture.decodeButton, Qt::Key_D, trigger);
+}
+
+void ReplacePassphrase(FormFixture& fixture, const QString& passphrase) {
+  QTest::keyClick(fixture.passphraseBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(fixture.passphraseBox, Qt::Key_Delete);
+  fixture.TypePassphrase(passphrase);
+}
+
+// The core's answer for one line, for checking what the window hands it.
+QString CoreEncoding(const std::string& passphrase, const std::string& line) {
+  return QString::fromStdString(
+      BytesToText(LineCodec::Run(passphrase, Direction::Encode, {line}).front()));
+}
+
+const QString kPlainLines = QStringLiteral("ciao mondo\n\nriga due\nciao mondo");
+const QString kCipherLines = QStringLiteral("j+RGCxgUeXYJUw==\n\nxGKAm4DwzxU=\ncILpJinuI5lYTA==");
+
+}  // namespace
+
+class LineCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void encodesAndDecodesBack_data();
+  void encodesAndDecodesBack();
+  void emptyTextBoxChangesNothing();
+  void unencodableCharacterLeavesTheTextUntouched();
+  void decodingReadsCharactersWithNoByteAsNonBase64();
+  void decodedBytesNeverSplitALine();
+  void oneUndoBringsTheTextBack_data();
+  void oneUndoBringsTheTextBack();
+  void clearEmptiesAndFocusesTheTextBox();
+};
+
+void LineCommandsTest::encodesAndDecodesBack_data() {
+  QTest::addColumn<int>("trigger");
+  QTest::addColumn<QString>("passphrase");
+  QTest::addColumn<QString>("plain");
+  QTest::addColumn<QString>("cipher");
+
+  const int click = int(Trigger::Click);
+  const int keys = int(Trigger::AccessKey);
+  QTest::newRow("four lines, clicks") << click << "segreto" << kPlainLines << kCipherLines;
+  QTest::newRow("four lines, Alt+C and Alt+D") << keys << "segreto" << kPlainLines << kCipherLines;
+  QTest::newRow("passphrase typed in capitals")
+      << click << "SeGreTo" << kPlainLines << kCipherLines;
+  QTest::newRow("final line break kept")
+      << keys << "segreto" << kPlainLines + u'\n' << kCipherLines + u'\n';
+  QTest::newRow("one line break") << click << "segreto"
+                                  << "\n"
+                                  << "\n";
+  // The text rule enabled the commands last, so the empty passphrase is the key's source.
+  QTest::newRow("empty passphrase") << click << ""
+                                    << "ciao mondo" << CoreEncoding("", "ciao mondo");
+  QTest::newRow("control pictures and Windows characters")
+      << keys << "segreto" << QStringLiteral("\u2400\u241B\u2421 \u20AC\u00A0\u00FF end")
+      << CoreEncoding("segreto", std::string("\x00\x1B\x7F \x80\xA0\xFF end", 11));
+}
+
+void LineCommandsTest::encodesAndDecodesBack() {
+  QFETCH(int, trigger);
+  QFETCH(QString, passphrase);
+  QFETCH(QString, plain);
+  QFETCH(QString, cipher);
+
+  FormFixture fixture;
+  fixture.TypePassphrase(passphrase);
+  fixture.TypeText(plain);
+  QVERIFY(fixture.CommandsEnabled());
+
+  QVERIFY(Encode(fixture, Trigger(trigger)));
+  QCOMPARE(fixture.Text(), cipher);
+  QCOMPARE(fixture.textBox->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QVERIFY2(fixture.CommandsEnabled(), "the buttons follow the text rule");
+
+  fixture.textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QVERIFY(Decode(fixture, Trigger(trigger)));
+  QCOMPARE(fixture.Text(), plain);
+  QCOMPARE(fixture.textBox->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QVERIFY(fixture.messages.empty());
+}
+
+void LineCommandsTest::emptyTextBoxChangesNothing() {
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  for (QPushButton* command : {fixture.encodeButton, fixture.decodeButton}) {
+    QVERIFY(Press(command, Qt::Key_unknown, Trigger::Click));
+    QCOMPARE(fixture.Text(), QString());
+    QVERIFY2(fixture.CommandsEnabled(), "no line written, so the buttons stay as they were");
+    QVERIFY(!fixture.textBox->document()->isUndoAvailable());
+    QCOMPARE(fixture.textBox->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  }
+  QVERIFY(fixture.messages.empty());
+}
+
+void LineCommandsTest::unencodableCharacterLeavesTheTextUntouched() {
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  const QString text = QStringLiteral("ciao\nil \u4E2D mondo\nriga tre");
+  fixture.TypeText(text);
+  const int revision = fixture.textBox->document()->revision();
+
+  QVERIFY(Encode(fixture, Trigger::Click));
+  QCOMPARE(fixture.Text(), text);
+  QCOMPARE(fixture.textBox->document()->revision(), revision);
+  QCOMPARE(fixture.messages.size(), std::size_t(1));
+  const RecordedMessage& message = fixture.messages.front();
+  QCOMPARE(message.title, QStringLiteral("velorna"));
+  QVERIFY2(message.text.contains(QStringLiteral("line 2")), qPrintable(message.text));
+  QVERIFY2(message.text.contains(QStringLiteral("U+4E2D")), qPrintable(message.text));
+  QVERIFY2(message.text.endsWith(u'.'), qPrintable(message.text));
+
+  // The window goes on: with the character gone the same text encodes.
+  fixture.textBox->setPlainText(QStringLiteral("ciao mondo"));
+  QVERIFY(Encode(fixture, Trigger::AccessKey));
+  QCOMPARE(fixture.Text(), QStringLiteral("j+RGCxgUeXYJUw=="));
+  QCOMPARE(fixture.messages.size(), std::size_t(1));
+}
+
+void LineCommandsTest::decodingReadsCharactersWithNoByteAsNonBase64() {
+  FormFixture withCharacter;
+  withCharacter.TypePassphrase(QStringLiteral("segreto"));
+  withCharacter.TypeText(QStringLiteral("j+RG\u4E2DCxgUeXYJUw=="));
+  QVERIFY(Decode(withCharacter, Trigger::Click));
+
+  FormFixture withQuestionMark;
+  withQuestionMark.TypePassphrase(QStringLiteral("segreto"));
+  withQuestionMark.TypeText(QStringLiteral("j+RG?CxgUeXYJUw=="));
+  QVERIFY(Decode(withQuestionMark, Trigger::Click));
+
+  QVERIFY(withCharacter.messages.empty());
+  QCOMPARE(withCharacter.Text(), withQuestionMark.Text());
+}
+
+// Decoding under a wrong passphrase yields any byte at all, line breaks and zeros included; they
+// show as control pictures, so every line stays one line and the bytes come back exactly. The
+// text is pasted, since Tab typed into the text box moves the focus.
+void LineCommandsTest::decodedBytesNeverSplitALine() {
+  QRandomGenerator random(20240601);
+  QStringList lines;
+  for (int line = 0; line < 40; ++line) {
+    QString text;
+    const int length = random.bounded(60);
+    for (int index = 0; index < length; ++index) {
+      const char16_t pick = char16_t(random.bounded(0x1F, 0x100));
+      text += pick == 0x1F ? u'\t' : (pick >= 0x7F && pick < 0xA0) ? u'~' : QChar(pick);
+    }
+    lines << text;
+  }
+  const QString plain = lines.join(u'\n');
+
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  Paste(fixture.textBox, plain);
+  QCOMPARE(fixture.Text(), plain);
+
+  QVERIFY(Encode(fixture, Trigger::Click));
+  ReplacePassphrase(fixture, QStringLiteral("sbagliato"));
+  QVERIFY(Decode(fixture, Trigger::Click));
+  const QString garbled = fixture.Text();
+  QCOMPARE(garbled.count(u'\n'), plain.count(u'\n'));
+  QVERIFY2(garbled.contains(QChar(0x240A)) || garbled.contains(QChar(0x2400)),
+           "some decoded byte is a line feed or a zero");
+
+  QVERIFY(Encode(fixture, Trigger::Click));
+  ReplacePassphrase(fixture, QStringLiteral("segreto"));
+  QVERIFY(Decode(fixture, Trigger::Click));
+  QCOMPARE(fixture.Text(), plain);
+  QVERIFY(fixture.messages.empty());
+}
+
+void LineCommandsTest::oneUndoBringsTheTextBack_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("encode") << "Button1" << kPlainLines << kCipherLines;
+  QTest::newRow("decode") << "Button2" << kCipherLines << kPlainLines;
+  QTest::newRow("clear") << "Button3" << kPlainLines << "";
+}
+
+void LineCommandsTest::oneUndoBringsTheTextBack() {
+  QFETCH(QString, command);
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(before);
+  QTest::mouseClick(fixture.form.findChild<QPushButton*>(command), Qt::LeftButton);
+  QCOMPARE(fixture.Text(), after);
+
+  QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(fixture.Text(), before);
+  QVERIFY(fixture.CommandsEnabled());
+  QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(fixture.Text(), after);
+}
+
+void LineCommandsTest::clearEmptiesAndFocusesTheTextBox() {
+  FormFixture fixture;
+  fixture.TypeText(QStringLiteral("uno\ndue"));
+  fixture.passphraseBox->setFocus();
+  QVERIFY(fixture.CommandsEnabled());
+
+  QTest::mouseClick(fixture.clearButton, Qt::LeftButton);
+  QCOMPARE(fixture.Text(), QString());
+  QTRY_COMPARE(QApplication::focusWidget(), fixture.textBox);
+  QVERIFY2(fixture.CommandsDisabled(), "emptying the text runs the text rule");
+}
+
+}  // namespace velorna
+
+QTEST_MAIN(velorna::LineCommandsTest)
+#include "line_commands_test.moc"
