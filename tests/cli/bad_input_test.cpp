@@ -1,0 +1,279 @@
+// velorna-cli under hostile or broken input, one row per case: what it gives, or the one clear
+// error line it reports, and that nothing was changed or lost (an existing output file keeps its
+// contents, a device stays a device).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "app/line_codec.h"
+#include "app/line_list.h"
+#include "tests/cli/cli_runner.h"
+
+namespace velorna::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOldContents = "the old contents\n";
+
+std::vector<std::string> BreaksOf(const std::string& text) {
+  std::vector<std::string> breaks;
+  for (const Line& line : SplitLines(text)) breaks.push_back(line.lineBreak);
+  return breaks;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const Line& line : SplitLines(text)) lines.push_back(line.text);
+  return lines;
+}
+
+// The cipher text of lines, each followed by "\n", as the window would write it.
+std::string Encoded(const std::string& passphrase, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : LineCodec::Run(passphrase, Direction::Encode, lines))
+    text += line + "\n";
+  return text;
+}
+
+std::size_t CharacterCount(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// A character device that discards nothing and holds no room, like /dev/full. A copy of its own
+// in the scratch directory where the test may make one, so that a fault that replaced the
+// device could never touch the system's.
+fs::path FullDevice(const ScratchDirectory& scratch) {
+  const fs::path own = scratch.Path("full");
+  if (mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0 && access(own.c_str(), W_OK) == 0)
+    return own;
+  return "/dev/full";
+}
+
+bool IsCharacterDevice(const fs::path& path) {
+  return fs::is_character_file(fs::symlink_status(path));
+}
+
+struct Row {
+  std::string name;
+  CliCall call;
+  int status = 0;
+  std::optional<std::string> output = {};     // stdout exactly, when the row states it
+  std::string error = {};                     // a piece of the one error line; empty: no stderr
+  std::optional<std::string> decodesTo = {};  // the output, decoded with the same options
+  std::function<void(const CliResult&)> check = nullptr;  // anything more the row states
+};
+
+void RunRow(const Row& row) {
+  SCOPED_TRACE(row.name);
+  const CliResult result = RunCli(row.call);
+  EXPECT_EQ(result.status, row.status) << result.error;
+  if (row.error.empty()) {
+    EXPECT_EQ(result.error, "");
+  } else {
+    EXPECT_TRUE(result.error.starts_with("velorna-cli: ")) << result.error;
+    EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1) << result.error;
+    EXPECT_NE(result.error.find(row.error), std::string::npos) << result.error;
+  }
+  if (row.output) {
+    EXPECT_TRUE(result.output == *row.output) << "output differs";
+  }
+  // Whatever a successful run makes of the lines, it keeps every line and its break.
+  if (result.status == 0 && !row.call.input.empty()) {
+    EXPECT_EQ(BreaksOf(result.output), BreaksOf(row.call.input));
+  }
+  if (row.decodesTo) {
+    CliCall decode = row.call;
+    decode.arguments[0] = "decode";
+    decode.input = result.output;
+    const CliResult decoded = RunCli(decode);
+    EXPECT_EQ(decoded.status, 0) << decoded.error;
+    EXPECT_TRUE(decoded.output == *row.decodesTo) << "decoded text differs";
+  }
+  if (row.check) row.check(result);
+}
+
+TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
+  ScratchDirectory scratch;
+  const std::vector<std::string> env = {"VP=segreto"};
+  const std::vector<std::string> encode = {"encode", "--passphrase-env", "VP"};
+  const std::vector<std::string> decode = {"decode", "--passphrase-env", "VP"};
+  const auto with = [](std::vector<std::string> arguments, std::vector<std::string> more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  };
+
+  // An existing output file that a failing run must leave as it was.
+  const fs::path kept = scratch.Path("kept.txt");
+  WriteFile(kept, kOldContents);
+  const auto keptUnchanged = [&](const CliResult&) {
+    EXPECT_EQ(ReadFile(kept), kOldContents);
+    for (const auto& entry : fs::directory_iterator(scratch.Root()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "temporary file left";
+  };
+
+  const std::string megabytePassphrase(1 << 20, 'x');
+  WriteFile(scratch.Path("long-passphrase.txt"), megabytePassphrase + "\n");
+  std::string tenMegabyteLine(10 << 20, ' ');
+  for (std::size_t i = 0; i < tenMegabyteLine.size(); ++i)
+    tenMegabyteLine[i] = static_cast<char>('!' + i % 94);
+
+  // Cipher text to damage: the damage sits in the first line, the second line shows how far it
+  // reaches.
+  const std::string first = "prima riga, abbastanza lunga";
+  const std::string second = "seconda riga";
+  const std::string cipher = Encoded("segreto", {first, second});
+  const std::string firstCipher = LinesOf(cipher)[0];
+  const std::string secondCipher = LinesOf(cipher)[1];
+  // The second line decoded: whole, or wrong in its first 8 bytes only (it is ASCII, so its
+  // characters are its bytes).
+  const auto secondLineRightFrom = [&](std::size_t from) {
+    return [&, from](const CliResult& result) {
+      const std::vector<std::string> lines = LinesOf(result.output);
+      ASSERT_EQ(lines.size(), 2u);
+      if (from == 0) {
+        EXPECT_EQ(lines[1], second);
+      } else {
+        EXPECT_EQ(CharacterCount(lines[1]), second.size());
+        EXPECT_TRUE(lines[1].ends_with(second.substr(from))) << lines[1];
+        EXPECT_NE(lines[1], second);
+      }
+    };
+  };
+  const auto damaged = [&](std::string firstLine) {
+    return firstLine + "\n" + secondCipher + "\n";
+  };
+  std::string substituted = firstCipher, inserted = firstCipher, removed = firstCipher,
+              spaced = firstCipher;
+  substituted[4] = substituted[4] == 'A' ? 'B' : 'A';
+  inserted.insert(4, "Q");
+  removed.erase(4, 1);
+  spaced[4] = ' ';
+
+  const fs::path full = FullDevice(scratch);
+
+  const std::string controls("a\0b\x01\x1b\x7f\tc\n", 9);
+  const Row rows[] = {
+      // Passphrases: any length makes a key, the SHA-1 digest of its bytes.
+      {.name = "empty passphrase",
+       .call = {encode, "ciao\n", {"VP="}},
+       .output = Encoded("", {"ciao"}),
+       .decodesTo = "ciao\n"},
+      {.name = "passphrase of 1 MB",
+       .call = {{"encode", "--passphrase-file", scratch.Path("long-passphrase.txt")}, "ciao\n"},
+       .output = Encoded(megabytePassphrase, {"ciao"}),
+       .decodesTo = "ciao\n"},
+
+      // Plain text.
+      {.name = "text of only line breaks",
+       .call = {encode, "\n\r\n\n", env},
+       .output = "\n\r\n\n",
+       .decodesTo = "\n\r\n\n"},
+      {.name = "a 10 MB single line",
+       .call = {encode, tenMegabyteLine, env},
+       .decodesTo = tenMegabyteLine,
+       .check =
+           [&](const CliResult& result) {
+             EXPECT_EQ(result.output.size(), (tenMegabyteLine.size() + 2) / 3 * 4);
+           }},
+      {.name = "NUL and control characters come back as control pictures",
+       .call = {encode, controls, env},
+       .decodesTo = "a\u2400b\u2401\u241B\u2421\tc\n"},
+      {.name = "NUL and control characters, raw: every byte comes back",
+       .call = {with(encode, {"--raw"}), controls, env},
+       .decodesTo = controls},
+      {.name = "invalid UTF-8 is refused, naming line and byte",
+       .call = {with(encode, {"-o", kept}), "ok\n\xC3\x28 no\n", env},
+       .status = 1,
+       .output = "",
+       .error = "line 2: invalid UTF-8 at byte 1",
+       .check = keptUnchanged},
+      {.name = "a character outside Windows-1252 is refused, naming line and character",
+       .call = {with(encode, {"-o", kept}), "ok\nciao \u4E2D\n", env},
+       .status = 1,
+       .output = "",
+       .error = "line 2: character U+4E2D has no Windows-1252 byte",
+       .check = keptUnchanged},
+
+      // Cipher text with every kind of damage: no error, every line kept, and the damage reaches
+      // no further than the format says.
+      {.name = "Base64: the intact text",
+       .call = {decode, cipher, env},
+       .output = first + "\n" + second + "\n"},
+      {.name = "Base64: a character replaced by another of the alphabet",
+       .call = {decode, damaged(substituted), env},
+       .check = secondLineRightFrom(0)},
+      {.name = "Base64: a character outside the alphabet in its place",
+       .call = {decode, damaged(spaced), env},
+       .check = secondLineRightFrom(0)},
+      {.name = "Base64: a character inserted",
+       .call = {decode, damaged(inserted), env},
+       .check = secondLineRightFrom(8)},
+      {.name = "Base64: a character removed",
+       .call = {decode, damaged(removed), env},
+       .check = secondLineRightFrom(8)},
+      {.name = "Base64: lines cut short, padded anywhere, empty, or no Base64 at all",
+       .call = {decode, "QUJ\nQQ==QUJD\n====\n?\?!!\n\n\u4E2D\u00E9\xFF\xFE QUJD\n", env},
+       .check =
+           [](const CliResult& result) {
+             const std::vector<std::string> lines = LinesOf(result.output);
+             ASSERT_EQ(lines.size(), 6u);
+             EXPECT_EQ(lines[0], "") << "fewer than 4 characters decode to nothing";
+             EXPECT_EQ(CharacterCount(lines[1]), 4u) << "a pad inside does not end the decoding";
+             EXPECT_EQ(lines[4], "") << "an empty line stays empty";
+           }},
+      {.name = "wrong passphrase: no error, meaningless lines of the right lengths",
+       .call = {decode, cipher, {"VP=sbagliato"}},
+       .check =
+           [&](const CliResult& result) {
+             const std::vector<std::string> lines = LinesOf(result.output);
+             ASSERT_EQ(lines.size(), 2u);
+             EXPECT_EQ(CharacterCount(lines[0]), first.size());
+             EXPECT_EQ(CharacterCount(lines[1]), second.size());
+             EXPECT_NE(lines[0], first);
+           }},
+
+      // Files.
+      {.name = "input file missing",
+       .call = {with(encode, {scratch.Path("missing.txt"), "-o", kept}), "", env},
+       .status = 1,
+       .output = "",
+       .error =
+           "cannot read " + scratch.Path("missing.txt").string() + ": No such file or directory",
+       .check = keptUnchanged},
+      {.name = "input that fails while it is read",
+       .call = {with(decode, {"/proc/self/mem", "-o", kept}), "", env},
+       .status = 1,
+       .output = "",
+       .error = "cannot read /proc/self/mem: Input/output error",
+       .check = keptUnchanged},
+      {.name = "output device full",
+       .call = {with(encode, {"-o", full}), "ciao\n", env},
+       .status = 1,
+       .output = "",
+       .error = "No space left on device",
+       .check = [&](const CliResult&) { EXPECT_TRUE(IsCharacterDevice(full)) << "replaced"; }},
+      {.name = "output where no file can be made",
+       .call = {with(encode, {"-o", "/proc/version"}), "ciao\n", env},
+       .status = 1,
+       .output = "",
+       .error = "cannot write /proc/version"},
+      {.name = "output under a file, not a directory",
+       .call = {with(encode, {"-o", kept.string() + "/out.txt"}), "ciao\n", env},
+       .status = 1,
+       .output = "",
+       .error = "Not a directory",
+       .check = keptUnchanged},
+  };
+  for (const Row& row : rows) RunRow(row);
+}
+
+}  // namespace
+}  // namespace velorna::test
