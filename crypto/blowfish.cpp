@@ -20,9 +20,9 @@ void StoreBigEndian(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v);
 }
 
-// Bytes b and c of a word (bits 16-23 and 8-15) as S-box indexes. Each round's chain runs through
-// one of them, so the hot paths take them with BMI1's single-instruction field extract where the
-// processor has it, and with shift and mask elsewhere.
+// Byte b of a word (bits 16-23) as an S-box index: shift and mask take two instructions on its
+// path through each round, BMI1's field extract one, so the hot paths use that where the
+// processor has it. Byte c (bits 8-15) is one instruction either way (a high-byte register move).
 struct PortableBytes {
   static std::uint32_t Second(std::uint32_t x) { return (x >> 16) & 0xFF; }
   static std::uint32_t Third(std::uint32_t x) { return (x >> 8) & 0xFF; }
@@ -31,13 +31,13 @@ struct PortableBytes {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VELORNA_BF_HAVE_BEXTR 1
 struct BextrBytes {
-  static std::uint32_t Extract(std::uint32_t x, std::uint32_t control) {
-    std::uint32_t field;
-    __asm__("bextr %2, %1, %0" : "=r"(field) : "r"(x), "r"(control));
+  // Writing the 32-bit register clears the upper half, so the field is ready as an index.
+  static std::uint64_t Second(std::uint32_t x) {
+    std::uint64_t field;
+    __asm__("bextr %k2, %k1, %k0" : "=r"(field) : "r"(x), "r"(0x0810u));  // 8 bits from bit 16
     return field;
   }
-  static std::uint32_t Second(std::uint32_t x) { return Extract(x, 0x0810); }  // 8 bits at 16
-  static std::uint32_t Third(std::uint32_t x) { return Extract(x, 0x0808); }   // 8 bits at 8
+  static std::uint32_t Third(std::uint32_t x) { return PortableBytes::Third(x); }
 };
 
 bool HasBextr() {
