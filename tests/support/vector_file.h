@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct VectorRow {
   std::string where;  // "file:line", to name the case
   std::vector<std::string> fields;
 };
+
+// Names a parameterised case by its place in the file instead of a dump of its bytes.
+inline void PrintTo(const VectorRow& row, std::ostream* os) { *os << row.where; }
 
 std::vector<VectorRow> ReadVectorFile(const std::string& fileName);
 // Path of a file in tests/data.
