@@ -66,6 +66,15 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t position, char32_t& ch
   return length;
 }
 
+// Appends the run of ASCII bytes at text[position] as it is (their own bytes) and returns where
+// the run ends: most text is ASCII, and this spares it the character-by-character way.
+std::size_t AppendAsciiRun(std::string_view text, std::size_t position, std::string& bytes) {
+  std::size_t end = position;
+  while (end < text.size() && static_cast<std::uint8_t>(text[end]) < 0x80) ++end;
+  bytes.append(text.data() + position, end - position);
+  return end;
+}
+
 std::string CodePointName(char32_t character) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
@@ -101,7 +110,7 @@ void AppendBytesAsText(std::string_view bytes, std::string& text) {
 
 void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where) {
   std::size_t position = 0;
-  while (position < utf8.size()) {
+  while ((position = AppendAsciiRun(utf8, position, bytes)) < utf8.size()) {
     char32_t character = 0;
     const std::size_t length = DecodeUtf8(utf8, position, character);
     if (length == 0) {
@@ -120,7 +129,7 @@ void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_vi
 
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes) {
   std::size_t position = 0;
-  while (position < utf8.size()) {
+  while ((position = AppendAsciiRun(utf8, position, bytes)) < utf8.size()) {
     char32_t character = 0;
     const std::size_t length = DecodeUtf8(utf8, position, character);
     if (length == 0) {
