@@ -103,6 +103,9 @@ void TSha1::CompressBlock() {
   BlockFill_ = 0;
   std::uint32_t w[80];
   for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(PendingBlock_ + 4 * t);
+#pragma GCC unroll 64
+  // Unrolled: vectorised two words at a time, each pair's load of w[t - 3] half-overlaps the pair
+  // just stored, and the failed store forwarding cost more than all 80 steps.
   for (int t = 16; t < 80; ++t) w[t] = Rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
 
   std::uint32_t a = HashState_[0], b = HashState_[1], c = HashState_[2], d = HashState_[3],
