@@ -1,5 +1,7 @@
 #include "crypto/base64.h"
 
+#include <cstring>
+
 namespace velorna {
 
 namespace {
@@ -19,17 +21,41 @@ constexpr auto kDecodeTable = [] {
   return table;
 }();
 
+// Each character's value already in place for its position in a group of four, and bit 31 set for
+// a character that is not in the alphabet (pad or other), so one OR tells whether a group is plain.
+constexpr auto kPlacedValues = [] {
+  struct Table {
+    std::uint32_t value[4][256];
+  } table{};
+  for (int c = 0; c < 256; ++c) {
+    const std::uint32_t v = kDecodeTable.value[c];
+    for (int j = 0; j < 4; ++j) table.value[j][c] = v < 64 ? v << (18 - 6 * j) : 0x80000000u;
+  }
+  return table;
+}();
+
+// The two characters of every 12-bit value, so that a group of 3 bytes takes two lookups.
+constexpr auto kCharPairs = [] {
+  struct Table {
+    char pair[4096][2];
+  } table{};
+  for (int v = 0; v < 4096; ++v) {
+    table.pair[v][0] = kAlphabet[v >> 6];
+    table.pair[v][1] = kAlphabet[v & 63];
+  }
+  return table;
+}();
+
 }  // namespace
 
 std::int32_t Base64EncodeBytes(const std::uint8_t* input, char* output, std::int32_t size) {
   const std::int32_t whole = size / 3;
   const std::int32_t rest = size % 3;
   for (std::int32_t g = 0; g < whole; ++g, input += 3, output += 4) {
-    const std::uint8_t a = input[0], b = input[1], c = input[2];
-    output[0] = kAlphabet[a >> 2];
-    output[1] = kAlphabet[((a & 3) << 4) | (b >> 4)];
-    output[2] = kAlphabet[((b & 15) << 2) | (c >> 6)];
-    output[3] = kAlphabet[c & 63];
+    const std::uint32_t group =
+        (std::uint32_t{input[0]} << 16) | (std::uint32_t{input[1]} << 8) | std::uint32_t{input[2]};
+    std::memcpy(output, kCharPairs.pair[group >> 12], 2);
+    std::memcpy(output + 2, kCharPairs.pair[group & 0xFFF], 2);
   }
   if (rest == 1) {
     const std::uint8_t a = input[0];
@@ -52,11 +78,34 @@ std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int
   // The slots live for the whole call: a character outside the alphabet keeps the value set at the
   // same place in an earlier group. Before the first group they start at 0.
   std::uint8_t slot[4] = {0, 0, 0, 0};
+  // A plain group's slots are set only when a group that needs them follows: from its bits.
+  bool slotsInBits = false;
+  std::uint32_t lastBits = 0;
   std::uint8_t* const start = output;
   for (std::int32_t g = 0; g < groups; ++g, input += 4) {
+    const auto* chars = reinterpret_cast<const std::uint8_t*>(input);
+    // The common case, four alphabet characters: the group gives 3 bytes and sets every slot.
+    const std::uint32_t bits = kPlacedValues.value[0][chars[0]] | kPlacedValues.value[1][chars[1]] |
+                               kPlacedValues.value[2][chars[2]] | kPlacedValues.value[3][chars[3]];
+    if (bits < 0x80000000u) {
+      output[0] = static_cast<std::uint8_t>(bits >> 16);
+      output[1] = static_cast<std::uint8_t>(bits >> 8);
+      output[2] = static_cast<std::uint8_t>(bits);
+      output += 3;
+      lastBits = bits;
+      slotsInBits = true;
+      continue;
+    }
+    if (slotsInBits) {
+      for (int j = 0; j < 4; ++j)
+        slot[j] = static_cast<std::uint8_t>((lastBits >> (18 - 6 * j)) & 63);
+      slotsInBits = false;
+    }
+    const std::uint8_t v0 = kDecodeTable.value[chars[0]], v1 = kDecodeTable.value[chars[1]],
+                       v2 = kDecodeTable.value[chars[2]], v3 = kDecodeTable.value[chars[3]];
+    const std::uint8_t value[4] = {v0, v1, v2, v3};
     for (int j = 0; j < 4; ++j) {
-      const std::uint8_t value = kDecodeTable.value[static_cast<std::uint8_t>(input[j])];
-      if (value != kNoValue) slot[j] = value;
+      if (value[j] != kNoValue) slot[j] = value[j];
     }
     *output++ = static_cast<std::uint8_t>((slot[0] << 2) | (slot[1] >> 4));
     if (slot[2] == kPad) continue;
