@@ -70,6 +70,10 @@ bool HasBextr() {
   l ^= PArray_[i];                \
   r ^= VELORNA_BF_F(l)
 
+// One round with the next round's subkey folded in ahead of F, so that the subkey is off the
+// chain of dependent loads: r becomes r ^ P[next] ^ F(l).
+#define VELORNA_BF_CHAIN(l, r, next) r = (r ^ PArray_[next]) ^ VELORNA_BF_F(l)
+
 TBlowfish::TBlowfish(TComponent* owner) : TBlockCipher64(owner) {
   TBlowfish::Wipe();
 }
@@ -87,26 +91,26 @@ void TBlowfish::Wipe() {
 template <class Bytes>
 [[gnu::always_inline]] inline void TBlowfish::EncipherWords(std::uint32_t& left,
                                                             std::uint32_t& right) const {
-  std::uint32_t l = left, r = right;
-  VELORNA_BF_ROUND(l, r, 0);
-  VELORNA_BF_ROUND(r, l, 1);
-  VELORNA_BF_ROUND(l, r, 2);
-  VELORNA_BF_ROUND(r, l, 3);
-  VELORNA_BF_ROUND(l, r, 4);
-  VELORNA_BF_ROUND(r, l, 5);
-  VELORNA_BF_ROUND(l, r, 6);
-  VELORNA_BF_ROUND(r, l, 7);
-  VELORNA_BF_ROUND(l, r, 8);
-  VELORNA_BF_ROUND(r, l, 9);
-  VELORNA_BF_ROUND(l, r, 10);
-  VELORNA_BF_ROUND(r, l, 11);
-  VELORNA_BF_ROUND(l, r, 12);
-  VELORNA_BF_ROUND(r, l, 13);
-  VELORNA_BF_ROUND(l, r, 14);
-  VELORNA_BF_ROUND(r, l, 15);
+  std::uint32_t l = left ^ PArray_[0], r = right;
+  VELORNA_BF_CHAIN(l, r, 1);
+  VELORNA_BF_CHAIN(r, l, 2);
+  VELORNA_BF_CHAIN(l, r, 3);
+  VELORNA_BF_CHAIN(r, l, 4);
+  VELORNA_BF_CHAIN(l, r, 5);
+  VELORNA_BF_CHAIN(r, l, 6);
+  VELORNA_BF_CHAIN(l, r, 7);
+  VELORNA_BF_CHAIN(r, l, 8);
+  VELORNA_BF_CHAIN(l, r, 9);
+  VELORNA_BF_CHAIN(r, l, 10);
+  VELORNA_BF_CHAIN(l, r, 11);
+  VELORNA_BF_CHAIN(r, l, 12);
+  VELORNA_BF_CHAIN(l, r, 13);
+  VELORNA_BF_CHAIN(r, l, 14);
+  VELORNA_BF_CHAIN(l, r, 15);
+  VELORNA_BF_CHAIN(r, l, 16);
   // After an even number of role changes, undoing the last exchange leaves r as the left half.
   left = r ^ PArray_[17];
-  right = l ^ PArray_[16];
+  right = l;
 }
 
 // The schedule enciphers its work block 521 times in a chain, through the same rounds as
@@ -190,10 +194,6 @@ void TBlowfish::DecryptBlock(const std::uint8_t* input, std::uint8_t* output) {
   StoreBigEndian(output + 4, l);
 }
 
-// One round with the next round's subkey folded in ahead of F, so that the subkey is off the
-// chain of dependent loads: r becomes r ^ P[next] ^ F(l).
-#define VELORNA_BF_CHAIN(l, r, next) r = (r ^ PArray_[next]) ^ VELORNA_BF_F(l)
-
 // Only byte 0 of each enciphered register is used. That byte is the top of the left output word,
 // r ^ P[17] after round 14, so round 15 (which only changes the discarded right word) is skipped.
 // Register n+1 is register n moved one byte left with the new cipher byte c at the bottom of R:
@@ -261,10 +261,6 @@ void TBlowfish::EncryptCFB8bitWith(const std::uint8_t* input, std::uint8_t* outp
   StoreBigEndian(ChainVector_ + 4, knownRight | lastByte);
 }
 
-#ifndef VELORNA_BF_LANES_WIDE
-#define VELORNA_BF_LANES_WIDE 8
-#endif
-
 // kLanes registers at once, one after another in memory; only byte 0 of each, as above.
 template <class Bytes, int kLanes>
 [[gnu::always_inline]] inline void TBlowfish::EncryptRegisterLanes(const std::uint8_t* registers,
@@ -307,7 +303,8 @@ void TBlowfish::EncryptCFB8bitRegisters(const std::uint8_t* registers, std::uint
 template <class Bytes>
 void TBlowfish::EncryptRegisterRun(const std::uint8_t* registers, std::uint8_t* keystream,
                                    std::uint32_t count) const {
-  constexpr int kWide = VELORNA_BF_LANES_WIDE;
+  // Measured: 8 registers side by side beat 4, 6 and 12 (fewer wait on load latency, more spill).
+  constexpr int kWide = 8;
   std::uint32_t k = 0;
   for (; k + kWide <= count; k += kWide) {
     EncryptRegisterLanes<Bytes, kWide>(registers + k, keystream + k);
