@@ -21,7 +21,7 @@ namespace velorna::bench {
 namespace {
 
 constexpr const char* kOurs = "velorna";
-constexpr double kMinSeconds = 0.3;
+constexpr double kMinSeconds = 0.15;
 
 template <class Body>
 void Register(const std::string& name, std::size_t bytesPerIteration, benchmark::TimeUnit unit,
@@ -177,7 +177,7 @@ int Run(int argc, char** argv) {
   RegisterLineCodec(work, peers, out);
 
   // Defaults first, so that flags on the command line override them.
-  std::vector<std::string> defaults = {"--benchmark_repetitions=5",
+  std::vector<std::string> defaults = {"--benchmark_repetitions=9",
                                        "--benchmark_enable_random_interleaving=true",
                                        "--benchmark_display_aggregates_only=true"};
   std::vector<char*> args = {argv[0]};

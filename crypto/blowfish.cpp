@@ -309,7 +309,15 @@ void TBlowfish::EncryptRegisterRun(const std::uint8_t* registers, std::uint8_t* 
   for (; k + kWide <= count; k += kWide) {
     EncryptRegisterLanes<Bytes, kWide>(registers + k, keystream + k);
   }
-  for (; k + 2 <= count; k += 2) EncryptRegisterLanes<Bytes, 2>(registers + k, keystream + k);
+  // The rest (a line's last few bytes) in groups of 4, 2 and 1, which overlap one another.
+  if (k + 4 <= count) {
+    EncryptRegisterLanes<Bytes, 4>(registers + k, keystream + k);
+    k += 4;
+  }
+  if (k + 2 <= count) {
+    EncryptRegisterLanes<Bytes, 2>(registers + k, keystream + k);
+    k += 2;
+  }
   if (k < count) EncryptRegisterLanes<Bytes, 1>(registers + k, keystream + k);
 }
 
