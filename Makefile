@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize bench fuzz screenshot format clean
+.PHONY: all build run test test-sanitize bench bench-window fuzz format clean
 
 all: build
 
@@ -36,6 +36,14 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target velorna_bench
 	./build-bench/bench/velorna_bench
 
+# The window's encode command against LineCodec alone, on the offscreen platform.
+bench-window:
+	scripts/deps.sh build test gui bench
+	cmake -S . -B build-bench-window -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_TESTS=OFF \
+	  -DVELORNA_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build-bench-window -j $(JOBS) --target velorna_gui_bench
+	QT_QPA_PLATFORM=offscreen ./build-bench-window/bench/velorna_gui_bench
+
 fuzz:
 	scripts/deps.sh build fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORNA_BUILD_GUI=OFF \
@@ -47,4 +55,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-bench-window build-fuzz
