@@ -30,6 +30,13 @@ void TBlockCipher64::CheckInitialized() const {
   if (!IsInitialized_) throw EBlockCipher(kMsgCipherNotInitialized);
 }
 
+void TBlockCipher64::EncipherTail(const std::uint8_t* input, std::uint8_t* output,
+                                  std::uint32_t tail) {
+  EncryptBlock(ChainVector_, ChainVector_);
+  std::memmove(output, input, tail);
+  XorInto(output, ChainVector_, tail);
+}
+
 void TBlockCipher64::Initialize(const std::uint8_t* key, std::uint32_t size,
                                 const std::uint8_t* initVector) {
   TBlockCipher::Initialize(key, size, initVector);
@@ -81,11 +88,7 @@ void TBlockCipher64::EncryptCBC(const std::uint8_t* input, std::uint8_t* output,
     EncryptBlock(output, output);
     std::memcpy(ChainVector_, output, kB);
   }
-  if (tail != 0) {
-    EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, tail);
-    XorInto(output, ChainVector_, tail);
-  }
+  if (tail != 0) EncipherTail(input, output, tail);
 }
 
 void TBlockCipher64::DecryptCBC(const std::uint8_t* input, std::uint8_t* output,
@@ -99,11 +102,7 @@ void TBlockCipher64::DecryptCBC(const std::uint8_t* input, std::uint8_t* output,
     XorInto(output, ChainVector_, kB);
     std::memcpy(ChainVector_, saved, kB);
   }
-  if (tail != 0) {
-    EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, tail);
-    XorInto(output, ChainVector_, tail);
-  }
+  if (tail != 0) EncipherTail(input, output, tail);
 }
 
 void TBlockCipher64::EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
@@ -161,11 +160,7 @@ void TBlockCipher64::EncryptCFBblock(const std::uint8_t* input, std::uint8_t* ou
     XorInto(output, ChainVector_, kB);
     std::memcpy(ChainVector_, output, kB);
   }
-  if (tail != 0) {
-    EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, tail);
-    XorInto(output, ChainVector_, tail);
-  }
+  if (tail != 0) EncipherTail(input, output, tail);
 }
 
 void TBlockCipher64::DecryptCFBblock(const std::uint8_t* input, std::uint8_t* output,
@@ -180,11 +175,7 @@ void TBlockCipher64::DecryptCFBblock(const std::uint8_t* input, std::uint8_t* ou
     XorInto(output, ChainVector_, kB);
     std::memcpy(ChainVector_, saved, kB);
   }
-  if (tail != 0) {
-    EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, tail);
-    XorInto(output, ChainVector_, tail);
-  }
+  if (tail != 0) EncipherTail(input, output, tail);
 }
 
 void TBlockCipher64::EncryptOFB(const std::uint8_t* input, std::uint8_t* output,
@@ -196,11 +187,7 @@ void TBlockCipher64::EncryptOFB(const std::uint8_t* input, std::uint8_t* output,
     std::memmove(output, input, kB);
     XorInto(output, ChainVector_, kB);
   }
-  if (tail != 0) {
-    EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, tail);
-    XorInto(output, ChainVector_, tail);
-  }
+  if (tail != 0) EncipherTail(input, output, tail);
 }
 
 void TBlockCipher64::DecryptOFB(const std::uint8_t* input, std::uint8_t* output,

@@ -46,6 +46,9 @@ class TBlockCipher64 : public TBlockCipher {
  protected:
   // Raises EBlockCipher "Cipher not initialized" unless a key is loaded.
   void CheckInitialized() const;
+  // The last 1 to 7 bytes in CBC, full-block CFB and OFB: a whole enciphering of the chain vector,
+  // which keeps the enciphered value; the tail's own bytes do not enter it.
+  void EncipherTail(const std::uint8_t* input, std::uint8_t* output, std::uint32_t tail);
 
   // Byte 0 of E(registers[k] .. registers[k + 7]) into keystream[k], for k from 0 to count - 1.
   // In 8-bit CFB decryption every register is known from the cipher text in advance, so a cipher

@@ -2,23 +2,12 @@
 
 #include <cstring>
 
+#include "crypto/byte_order.h"
 #include "crypto/secure_wipe.h"
 
 namespace velorna {
 
 namespace {
-
-std::uint32_t LoadBigEndian(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-void StoreBigEndian(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
 
 // Byte b of a word (bits 16-23) as an S-box index: shift and mask take two instructions on its
 // path through each round, BMI1's field extract one, so the hot paths use that where the

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "crypto/byte_order.h"
 #include "crypto/secure_wipe.h"
 
 namespace velorna {
@@ -26,18 +27,6 @@ constexpr std::uint32_t Parity(std::uint32_t b, std::uint32_t c, std::uint32_t d
 }
 constexpr std::uint32_t Majority(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   return (b & c) | (d & (b | c));
-}
-
-std::uint32_t LoadBigEndian(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-void StoreBigEndian(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
 }
 
 }  // namespace
