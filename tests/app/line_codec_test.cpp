@@ -7,25 +7,13 @@
 #include <limits>
 #include <random>
 
+#include "tests/support/end_to_end_sessions.h"
+
 namespace velorna {
 namespace {
 
-struct Session {
-  std::string passphrase;
-  std::vector<std::string> lines;
-  std::vector<std::string> cipherLines;
-};
-
-const Session kSessions[] = {
-    {"segreto",
-     {"ciao mondo", "", "riga due", "ciao mondo"},
-     {"j+RGCxgUeXYJUw==", "", "xGKAm4DwzxU=", "cILpJinuI5lYTA=="}},
-    {"", {"A"}, {"cA=="}},
-    // "perché l'è così" in Windows-1252
-    {"pass",
-     {"perch\xE9 l'\xE8 cos\xEC", "0123456789abcdef"},
-     {"z/o0SgKoJ8eb3q4ysCw2", "Jz/F3ZJim9JHQ3JaznYKKQ=="}},
-};
+using test::kSessions;
+using test::Session;
 
 // The streaming forms, line by line on one codec.
 std::vector<std::string> StreamReturning(const std::string& passphrase, Direction direction,

@@ -20,6 +20,7 @@
 
 #include "crypto/base64.h"
 #include "crypto/blowfish.h"
+#include "tests/support/nettle_blowfish.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
@@ -79,30 +80,7 @@ Bytes Apply(TBlockCipher& cipher, ModeOperation operation, const Bytes& input) {
   return output;
 }
 
-// Nettle's Blowfish and its modes, as an independent implementation. Short keys are repeated up
-// to Nettle's minimum, which both schedules treat as the same key since they cycle its bytes.
-struct NettleBlowfish {
-  explicit NettleBlowfish(const Bytes& key) {
-    Bytes longEnough = key;
-    while (longEnough.size() < BLOWFISH_MIN_KEY_SIZE)
-      longEnough.insert(longEnough.end(), key.begin(), key.end());
-    blowfish_set_key(&context, longEnough.size(), longEnough.data());  // 0 only flags a weak key
-  }
-  Block Encrypt(const Block& block) const {
-    Block out;
-    blowfish_encrypt(&context, 8, out.data(), block.data());
-    return out;
-  }
-  static void EncryptFunction(const void* context, std::size_t length, std::uint8_t* dst,
-                              const std::uint8_t* src) {
-    blowfish_encrypt(static_cast<const blowfish_ctx*>(context), length, dst, src);
-  }
-  static void DecryptFunction(const void* context, std::size_t length, std::uint8_t* dst,
-                              const std::uint8_t* src) {
-    blowfish_decrypt(static_cast<const blowfish_ctx*>(context), length, dst, src);
-  }
-  blowfish_ctx context;
-};
+using test::NettleBlowfish;
 
 void IncrementBigEndian(Block& counter) {
   for (int i = 7; i >= 0 && ++counter[i] == 0; --i) {

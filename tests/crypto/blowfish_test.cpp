@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/nettle_blowfish.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
@@ -48,18 +49,7 @@ bool TablesWiped(const TBlowfish& cipher) {
          AllBytesAre(cipher.PArray(), sizeof cipher.PArray(), 0xFF);
 }
 
-// Nettle's schedule, for a second opinion. Some Nettle versions refuse keys under 8 bytes; both
-// schedules cycle the key bytes, so a short key repeated up to 8 bytes or more is the same key
-// (BlowfishSchedule.KeyWrittenTwiceIsTheSameKey proves that for ours).
-struct NettleBlowfish {
-  explicit NettleBlowfish(const Bytes& key) {
-    Bytes longEnough = key;
-    while (longEnough.size() < BLOWFISH_MIN_KEY_SIZE)
-      longEnough.insert(longEnough.end(), key.begin(), key.end());
-    blowfish_set_key(&context, longEnough.size(), longEnough.data());  // 0 only flags a weak key
-  }
-  blowfish_ctx context;
-};
+using test::NettleBlowfish;
 
 std::string CaseName(const testing::TestParamInfo<VectorRow>& info) {
   std::string name = info.param.where;

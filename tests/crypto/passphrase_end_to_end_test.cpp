@@ -10,6 +10,7 @@
 
 #include "crypto/blowfish.h"
 #include "crypto/sha1.h"
+#include "tests/support/end_to_end_sessions.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
@@ -17,22 +18,8 @@ namespace {
 
 using test::ToHex;
 
-struct Session {
-  const char* passphrase;
-  std::vector<std::string> lines;
-  std::vector<std::string> cipherLines;
-};
-
-const Session kSessions[] = {
-    {"segreto",
-     {"ciao mondo", "", "riga due", "ciao mondo"},
-     {"j+RGCxgUeXYJUw==", "", "xGKAm4DwzxU=", "cILpJinuI5lYTA=="}},
-    {"", {"A"}, {"cA=="}},
-    // "perché l'è così" in Windows-1252
-    {"pass",
-     {"perch\xE9 l'\xE8 cos\xEC", "0123456789abcdef"},
-     {"z/o0SgKoJ8eb3q4ysCw2", "Jz/F3ZJim9JHQ3JaznYKKQ=="}},
-};
+using test::kSessions;
+using test::Session;
 
 void KeyFromPassphrase(TBlowfish& cipher, const std::string& passphrase) {
   cipher.InitializeFromPassphrase(passphrase, HashClassOf<TSha1>());
