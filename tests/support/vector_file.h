@@ -15,7 +15,9 @@ struct VectorRow {
 };
 
 // Names a parameterised case by its place in the file instead of a dump of its bytes.
-inline void PrintTo(const VectorRow& row, std::ostream* os) { *os << row.where; }
+inline void PrintTo(const VectorRow& row, std::ostream* os) {
+  *os << row.where;
+}
 
 std::vector<VectorRow> ReadVectorFile(const std::string& fileName);
 // Path of a file in tests/data.
