@@ -19,14 +19,35 @@ constexpr std::uint32_t kK3 = 0xCA62C1D6;  // steps 60-79
 constexpr std::uint32_t Rol(std::uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
 }
+// Each function takes b, the newest word it reads, through as few operations as it can; the part
+// that needs only the older c and d is done while b is still being computed.
 constexpr std::uint32_t Choice(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   return d ^ (b & (c ^ d));
 }
 constexpr std::uint32_t Parity(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-  return b ^ c ^ d;
+  return b ^ (c ^ d);
 }
+// Where c and d agree the majority is their common bit, elsewhere it is b's; the two parts have
+// no bit in common, so they add.
 constexpr std::uint32_t Majority(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-  return (b & c) | (d & (b | c));
+  return (b & (c ^ d)) + (c & d);
+}
+
+constexpr std::uint32_t RoundConstant(int t) {
+  return t < 20 ? kK0 : t < 40 ? kK1 : t < 60 ? kK2 : kK3;
+}
+
+// The schedule of one block, in a loop of its own before the steps, written out in full so that
+// the words are computed side by side with no loop counter and no test. From word 32 on, the same
+// words follow from words at least 6 back (the recurrence applied to itself), which leaves more
+// of them independent of one another.
+void ExpandSchedule(const std::uint8_t* block, std::uint32_t* w) {
+#pragma GCC unroll 16
+  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + 4 * t);
+#pragma GCC unroll 16
+  for (int t = 16; t < 32; ++t) w[t] = Rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+#pragma GCC unroll 48
+  for (int t = 32; t < 80; ++t) w[t] = Rol(w[t - 6] ^ w[t - 16] ^ w[t - 28] ^ w[t - 32], 2);
 }
 
 }  // namespace
@@ -49,8 +70,8 @@ void TSha1::AddData(const std::uint8_t* buffer, std::uint32_t length) {
   BitCountHigh_ += length >> 29;
   BitCountLow_ += lowBits;
   if (BitCountLow_ < lowBits) ++BitCountHigh_;
-  while (length > 0) {
-    const std::uint32_t room = 64 - BlockFill_;
+  if (BlockFill_ > 0) {
+    const std::uint32_t room = kBlockBytes - BlockFill_;
     if (room > length) {
       std::memcpy(PendingBlock_ + BlockFill_, buffer, length);
       BlockFill_ += length;
@@ -59,17 +80,24 @@ void TSha1::AddData(const std::uint8_t* buffer, std::uint32_t length) {
     std::memcpy(PendingBlock_ + BlockFill_, buffer, room);
     buffer += room;
     length -= room;
-    CompressBlock();
+    CompressPendingBlock();
   }
+  // Whole blocks straight from the caller's buffer: no copy through the pending block.
+  const std::uint32_t wholeBlocks = length / kBlockBytes;
+  if (wholeBlocks > 0) CompressBlocks(buffer, wholeBlocks);
+  buffer += wholeBlocks * kBlockBytes;
+  length -= wholeBlocks * kBlockBytes;
+  if (length > 0) std::memcpy(PendingBlock_, buffer, length);
+  BlockFill_ = length;
 }
 
 void TSha1::Finish(std::uint8_t* digest) {
   if (!IsInitialized_) throw EHash(kMsgHashNotInitialized);
   PendingBlock_[BlockFill_] = 0x80;
-  if (BlockFill_ >= 56) CompressBlock();
+  if (BlockFill_ >= 56) CompressPendingBlock();
   StoreBigEndian(PendingBlock_ + 56, BitCountHigh_);
   StoreBigEndian(PendingBlock_ + 60, BitCountLow_);
-  CompressBlock();
+  CompressPendingBlock();
   for (int i = 0; i < 5; ++i) StoreBigEndian(digest + 4 * i, HashState_[i]);
   Wipe();
 }
@@ -83,116 +111,118 @@ void TSha1::Wipe() {
   IsInitialized_ = false;
 }
 
-// One step: the five words change roles from step to step instead of being moved.
-#define VELORNA_SHA1_STEP(f, k, a, b, c, d, e, t) \
-  e += Rol(a, 5) + f(b, c, d) + (k) + w[t];       \
+// One step: the five words change roles from step to step instead of being moved. Only
+// Rol(a, 5) waits on the step just before; everything else in the sum is ready earlier.
+#define VELORNA_SHA1_STEP(f, a, b, c, d, e, t)           \
+  e += RoundConstant(t) + w[t] + f(b, c, d) + Rol(a, 5); \
   b = Rol(b, 30)
 
-void TSha1::CompressBlock() {
+void TSha1::CompressPendingBlock() {
+  CompressBlocks(PendingBlock_, 1);
   BlockFill_ = 0;
-  std::uint32_t w[80];
-  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(PendingBlock_ + 4 * t);
-#pragma GCC unroll 64
-  // Unrolled: vectorised two words at a time, each pair's load of w[t - 3] half-overlaps the pair
-  // just stored, and the failed store forwarding cost more than all 80 steps.
-  for (int t = 16; t < 80; ++t) w[t] = Rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-
-  std::uint32_t a = HashState_[0], b = HashState_[1], c = HashState_[2], d = HashState_[3],
-                e = HashState_[4];
-
-  // Steps 0-19: choice.
-  VELORNA_SHA1_STEP(Choice, kK0, a, b, c, d, e, 0);
-  VELORNA_SHA1_STEP(Choice, kK0, e, a, b, c, d, 1);
-  VELORNA_SHA1_STEP(Choice, kK0, d, e, a, b, c, 2);
-  VELORNA_SHA1_STEP(Choice, kK0, c, d, e, a, b, 3);
-  VELORNA_SHA1_STEP(Choice, kK0, b, c, d, e, a, 4);
-  VELORNA_SHA1_STEP(Choice, kK0, a, b, c, d, e, 5);
-  VELORNA_SHA1_STEP(Choice, kK0, e, a, b, c, d, 6);
-  VELORNA_SHA1_STEP(Choice, kK0, d, e, a, b, c, 7);
-  VELORNA_SHA1_STEP(Choice, kK0, c, d, e, a, b, 8);
-  VELORNA_SHA1_STEP(Choice, kK0, b, c, d, e, a, 9);
-  VELORNA_SHA1_STEP(Choice, kK0, a, b, c, d, e, 10);
-  VELORNA_SHA1_STEP(Choice, kK0, e, a, b, c, d, 11);
-  VELORNA_SHA1_STEP(Choice, kK0, d, e, a, b, c, 12);
-  VELORNA_SHA1_STEP(Choice, kK0, c, d, e, a, b, 13);
-  VELORNA_SHA1_STEP(Choice, kK0, b, c, d, e, a, 14);
-  VELORNA_SHA1_STEP(Choice, kK0, a, b, c, d, e, 15);
-  VELORNA_SHA1_STEP(Choice, kK0, e, a, b, c, d, 16);
-  VELORNA_SHA1_STEP(Choice, kK0, d, e, a, b, c, 17);
-  VELORNA_SHA1_STEP(Choice, kK0, c, d, e, a, b, 18);
-  VELORNA_SHA1_STEP(Choice, kK0, b, c, d, e, a, 19);
-  // Steps 20-39: parity.
-  VELORNA_SHA1_STEP(Parity, kK1, a, b, c, d, e, 20);
-  VELORNA_SHA1_STEP(Parity, kK1, e, a, b, c, d, 21);
-  VELORNA_SHA1_STEP(Parity, kK1, d, e, a, b, c, 22);
-  VELORNA_SHA1_STEP(Parity, kK1, c, d, e, a, b, 23);
-  VELORNA_SHA1_STEP(Parity, kK1, b, c, d, e, a, 24);
-  VELORNA_SHA1_STEP(Parity, kK1, a, b, c, d, e, 25);
-  VELORNA_SHA1_STEP(Parity, kK1, e, a, b, c, d, 26);
-  VELORNA_SHA1_STEP(Parity, kK1, d, e, a, b, c, 27);
-  VELORNA_SHA1_STEP(Parity, kK1, c, d, e, a, b, 28);
-  VELORNA_SHA1_STEP(Parity, kK1, b, c, d, e, a, 29);
-  VELORNA_SHA1_STEP(Parity, kK1, a, b, c, d, e, 30);
-  VELORNA_SHA1_STEP(Parity, kK1, e, a, b, c, d, 31);
-  VELORNA_SHA1_STEP(Parity, kK1, d, e, a, b, c, 32);
-  VELORNA_SHA1_STEP(Parity, kK1, c, d, e, a, b, 33);
-  VELORNA_SHA1_STEP(Parity, kK1, b, c, d, e, a, 34);
-  VELORNA_SHA1_STEP(Parity, kK1, a, b, c, d, e, 35);
-  VELORNA_SHA1_STEP(Parity, kK1, e, a, b, c, d, 36);
-  VELORNA_SHA1_STEP(Parity, kK1, d, e, a, b, c, 37);
-  VELORNA_SHA1_STEP(Parity, kK1, c, d, e, a, b, 38);
-  VELORNA_SHA1_STEP(Parity, kK1, b, c, d, e, a, 39);
-  // Steps 40-59: majority.
-  VELORNA_SHA1_STEP(Majority, kK2, a, b, c, d, e, 40);
-  VELORNA_SHA1_STEP(Majority, kK2, e, a, b, c, d, 41);
-  VELORNA_SHA1_STEP(Majority, kK2, d, e, a, b, c, 42);
-  VELORNA_SHA1_STEP(Majority, kK2, c, d, e, a, b, 43);
-  VELORNA_SHA1_STEP(Majority, kK2, b, c, d, e, a, 44);
-  VELORNA_SHA1_STEP(Majority, kK2, a, b, c, d, e, 45);
-  VELORNA_SHA1_STEP(Majority, kK2, e, a, b, c, d, 46);
-  VELORNA_SHA1_STEP(Majority, kK2, d, e, a, b, c, 47);
-  VELORNA_SHA1_STEP(Majority, kK2, c, d, e, a, b, 48);
-  VELORNA_SHA1_STEP(Majority, kK2, b, c, d, e, a, 49);
-  VELORNA_SHA1_STEP(Majority, kK2, a, b, c, d, e, 50);
-  VELORNA_SHA1_STEP(Majority, kK2, e, a, b, c, d, 51);
-  VELORNA_SHA1_STEP(Majority, kK2, d, e, a, b, c, 52);
-  VELORNA_SHA1_STEP(Majority, kK2, c, d, e, a, b, 53);
-  VELORNA_SHA1_STEP(Majority, kK2, b, c, d, e, a, 54);
-  VELORNA_SHA1_STEP(Majority, kK2, a, b, c, d, e, 55);
-  VELORNA_SHA1_STEP(Majority, kK2, e, a, b, c, d, 56);
-  VELORNA_SHA1_STEP(Majority, kK2, d, e, a, b, c, 57);
-  VELORNA_SHA1_STEP(Majority, kK2, c, d, e, a, b, 58);
-  VELORNA_SHA1_STEP(Majority, kK2, b, c, d, e, a, 59);
-  // Steps 60-79: parity.
-  VELORNA_SHA1_STEP(Parity, kK3, a, b, c, d, e, 60);
-  VELORNA_SHA1_STEP(Parity, kK3, e, a, b, c, d, 61);
-  VELORNA_SHA1_STEP(Parity, kK3, d, e, a, b, c, 62);
-  VELORNA_SHA1_STEP(Parity, kK3, c, d, e, a, b, 63);
-  VELORNA_SHA1_STEP(Parity, kK3, b, c, d, e, a, 64);
-  VELORNA_SHA1_STEP(Parity, kK3, a, b, c, d, e, 65);
-  VELORNA_SHA1_STEP(Parity, kK3, e, a, b, c, d, 66);
-  VELORNA_SHA1_STEP(Parity, kK3, d, e, a, b, c, 67);
-  VELORNA_SHA1_STEP(Parity, kK3, c, d, e, a, b, 68);
-  VELORNA_SHA1_STEP(Parity, kK3, b, c, d, e, a, 69);
-  VELORNA_SHA1_STEP(Parity, kK3, a, b, c, d, e, 70);
-  VELORNA_SHA1_STEP(Parity, kK3, e, a, b, c, d, 71);
-  VELORNA_SHA1_STEP(Parity, kK3, d, e, a, b, c, 72);
-  VELORNA_SHA1_STEP(Parity, kK3, c, d, e, a, b, 73);
-  VELORNA_SHA1_STEP(Parity, kK3, b, c, d, e, a, 74);
-  VELORNA_SHA1_STEP(Parity, kK3, a, b, c, d, e, 75);
-  VELORNA_SHA1_STEP(Parity, kK3, e, a, b, c, d, 76);
-  VELORNA_SHA1_STEP(Parity, kK3, d, e, a, b, c, 77);
-  VELORNA_SHA1_STEP(Parity, kK3, c, d, e, a, b, 78);
-  VELORNA_SHA1_STEP(Parity, kK3, b, c, d, e, a, 79);
-
-  HashState_[0] += a;
-  HashState_[1] += b;
-  HashState_[2] += c;
-  HashState_[3] += d;
-  HashState_[4] += e;
-
-  SecureFill(w, 0, sizeof w);
   SecureFill(PendingBlock_, 0, sizeof PendingBlock_);
+}
+
+void TSha1::CompressBlocks(const std::uint8_t* blocks, std::uint32_t count) {
+  std::uint32_t w[80];
+  for (; count > 0; --count, blocks += kBlockBytes) {
+    ExpandSchedule(blocks, w);
+
+    std::uint32_t a = HashState_[0], b = HashState_[1], c = HashState_[2], d = HashState_[3],
+                  e = HashState_[4];
+
+    // Steps 0-19: choice.
+    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 0);
+    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 1);
+    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 2);
+    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 3);
+    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 4);
+    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 5);
+    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 6);
+    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 7);
+    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 8);
+    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 9);
+    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 10);
+    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 11);
+    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 12);
+    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 13);
+    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 14);
+    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 15);
+    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 16);
+    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 17);
+    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 18);
+    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 19);
+    // Steps 20-39: parity.
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 20);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 21);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 22);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 23);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 24);
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 25);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 26);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 27);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 28);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 29);
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 30);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 31);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 32);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 33);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 34);
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 35);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 36);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 37);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 38);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 39);
+    // Steps 40-59: majority.
+    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 40);
+    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 41);
+    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 42);
+    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 43);
+    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 44);
+    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 45);
+    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 46);
+    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 47);
+    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 48);
+    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 49);
+    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 50);
+    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 51);
+    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 52);
+    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 53);
+    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 54);
+    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 55);
+    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 56);
+    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 57);
+    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 58);
+    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 59);
+    // Steps 60-79: parity.
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 60);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 61);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 62);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 63);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 64);
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 65);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 66);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 67);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 68);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 69);
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 70);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 71);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 72);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 73);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 74);
+    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 75);
+    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 76);
+    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 77);
+    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 78);
+    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 79);
+
+    HashState_[0] += a;
+    HashState_[1] += b;
+    HashState_[2] += c;
+    HashState_[3] += d;
+    HashState_[4] += e;
+  }
+  SecureFill(w, 0, sizeof w);
 }
 
 #undef VELORNA_SHA1_STEP

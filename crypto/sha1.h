@@ -31,13 +31,16 @@ class TSha1 : public THash {
   void AddData(const std::uint8_t* buffer, std::uint32_t length) override;
 
  private:
-  void CompressBlock();
+  static constexpr std::uint32_t kBlockBytes = 64;
+
+  void CompressPendingBlock();
+  void CompressBlocks(const std::uint8_t* blocks, std::uint32_t count);
 
   std::uint32_t BitCountHigh_ = 0;
   std::uint32_t BitCountLow_ = 0;
   std::uint32_t BlockFill_ = 0;
   std::uint32_t HashState_[5] = {};
-  std::uint8_t PendingBlock_[64] = {};
+  std::uint8_t PendingBlock_[kBlockBytes] = {};
 };
 
 }  // namespace velorna
