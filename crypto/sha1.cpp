@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "crypto/byte_order.h"
 #include "crypto/secure_wipe.h"
 
@@ -38,17 +42,168 @@ constexpr std::uint32_t RoundConstant(int t) {
 }
 
 // The schedule of one block, in a loop of its own before the steps, written out in full so that
-// the words are computed side by side with no loop counter and no test. From word 32 on, the same
-// words follow from words at least 6 back (the recurrence applied to itself), which leaves more
-// of them independent of one another.
-void ExpandSchedule(const std::uint8_t* block, std::uint32_t* w) {
+// the words are computed side by side with no loop counter and no test; each word then takes its
+// step's constant. From word 32 on, the same words follow from words at least 6 back (the
+// recurrence applied to itself), which leaves more of them independent of one another.
+void ExpandSchedule(const std::uint8_t* block, std::uint32_t* wk) {
 #pragma GCC unroll 16
-  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + 4 * t);
+  for (int t = 0; t < 16; ++t) wk[t] = LoadBigEndian(block + 4 * t);
 #pragma GCC unroll 16
-  for (int t = 16; t < 32; ++t) w[t] = Rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+  for (int t = 16; t < 32; ++t) wk[t] = Rol(wk[t - 3] ^ wk[t - 8] ^ wk[t - 14] ^ wk[t - 16], 1);
 #pragma GCC unroll 48
-  for (int t = 32; t < 80; ++t) w[t] = Rol(w[t - 6] ^ w[t - 16] ^ w[t - 28] ^ w[t - 32], 2);
+  for (int t = 32; t < 80; ++t) wk[t] = Rol(wk[t - 6] ^ wk[t - 16] ^ wk[t - 28] ^ wk[t - 32], 2);
+#pragma GCC unroll 80
+  for (int t = 0; t < 80; ++t) wk[t] += RoundConstant(t);
 }
+
+#if defined(__SSE2__)
+// Four words side by side, in SSE2 (part of every x86-64).
+inline __m128i RolLanes(__m128i x, int n) {
+  return _mm_or_si128(_mm_slli_epi32(x, n), _mm_srli_epi32(x, 32 - n));
+}
+
+inline __m128i LoadBigEndianLanes(const std::uint8_t* p) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));  // bytes within 16-bit halves
+  x = _mm_shufflelo_epi16(x, 0xB1);                              // and the halves
+  return _mm_shufflehi_epi16(x, 0xB1);
+}
+
+// The schedules of four blocks side by side: lane j of every vector belongs to block j, so one
+// vector operation serves four blocks and the recurrence needs no shuffling. raw[t] holds word t
+// of the four blocks, wk[4t + j] word t of block j with its step's constant.
+void ExpandFourSchedules(const std::uint8_t* blocks, __m128i* raw, std::uint32_t* wk) {
+  auto store = [raw, wk](int t, __m128i x) {
+    raw[t] = x;
+    const __m128i k = _mm_set1_epi32(static_cast<int>(RoundConstant(t)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wk + 4 * t), _mm_add_epi32(x, k));
+  };
+  // Words 4q to 4q+3 of the four blocks, turned from one vector per block to one per word.
+  for (int q = 0; q < 4; ++q) {
+    const __m128i b0 = LoadBigEndianLanes(blocks + 16 * q);
+    const __m128i b1 = LoadBigEndianLanes(blocks + 64 + 16 * q);
+    const __m128i b2 = LoadBigEndianLanes(blocks + 128 + 16 * q);
+    const __m128i b3 = LoadBigEndianLanes(blocks + 192 + 16 * q);
+    const __m128i low01 = _mm_unpacklo_epi32(b0, b1), low23 = _mm_unpacklo_epi32(b2, b3);
+    const __m128i high01 = _mm_unpackhi_epi32(b0, b1), high23 = _mm_unpackhi_epi32(b2, b3);
+    store(4 * q, _mm_unpacklo_epi64(low01, low23));
+    store(4 * q + 1, _mm_unpackhi_epi64(low01, low23));
+    store(4 * q + 2, _mm_unpacklo_epi64(high01, high23));
+    store(4 * q + 3, _mm_unpackhi_epi64(high01, high23));
+  }
+#pragma GCC unroll 64
+  for (int t = 16; t < 80; ++t) {
+    const __m128i x = _mm_xor_si128(_mm_xor_si128(raw[t - 3], raw[t - 8]),
+                                    _mm_xor_si128(raw[t - 14], raw[t - 16]));
+    store(t, RolLanes(x, 1));
+  }
+}
+#endif
+
+// One step: the five words change roles from step to step instead of being moved. Only
+// Rol(a, 5) waits on the step just before; everything else in the sum is ready earlier.
+#define VELORNA_SHA1_STEP(f, a, b, c, d, e, t)   \
+  e += wk[(t)*kStride] + f(b, c, d) + Rol(a, 5); \
+  b = Rol(b, 30)
+
+// The 80 steps of one block over its schedule, whose words (constants added) lie kStride apart.
+template <int kStride>
+void RunSteps(std::uint32_t* state, const std::uint32_t* wk) {
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+
+  // Steps 0-19: choice.
+  VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 0);
+  VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 1);
+  VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 2);
+  VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 3);
+  VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 4);
+  VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 5);
+  VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 6);
+  VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 7);
+  VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 8);
+  VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 9);
+  VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 10);
+  VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 11);
+  VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 12);
+  VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 13);
+  VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 14);
+  VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 15);
+  VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 16);
+  VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 17);
+  VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 18);
+  VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 19);
+  // Steps 20-39: parity.
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 20);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 21);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 22);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 23);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 24);
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 25);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 26);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 27);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 28);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 29);
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 30);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 31);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 32);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 33);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 34);
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 35);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 36);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 37);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 38);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 39);
+  // Steps 40-59: majority.
+  VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 40);
+  VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 41);
+  VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 42);
+  VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 43);
+  VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 44);
+  VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 45);
+  VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 46);
+  VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 47);
+  VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 48);
+  VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 49);
+  VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 50);
+  VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 51);
+  VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 52);
+  VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 53);
+  VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 54);
+  VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 55);
+  VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 56);
+  VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 57);
+  VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 58);
+  VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 59);
+  // Steps 60-79: parity.
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 60);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 61);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 62);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 63);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 64);
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 65);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 66);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 67);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 68);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 69);
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 70);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 71);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 72);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 73);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 74);
+  VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 75);
+  VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 76);
+  VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 77);
+  VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 78);
+  VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 79);
+
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+}
+
+#undef VELORNA_SHA1_STEP
 
 }  // namespace
 
@@ -111,12 +266,6 @@ void TSha1::Wipe() {
   IsInitialized_ = false;
 }
 
-// One step: the five words change roles from step to step instead of being moved. Only
-// Rol(a, 5) waits on the step just before; everything else in the sum is ready earlier.
-#define VELORNA_SHA1_STEP(f, a, b, c, d, e, t)           \
-  e += RoundConstant(t) + w[t] + f(b, c, d) + Rol(a, 5); \
-  b = Rol(b, 30)
-
 void TSha1::CompressPendingBlock() {
   CompressBlocks(PendingBlock_, 1);
   BlockFill_ = 0;
@@ -124,108 +273,26 @@ void TSha1::CompressPendingBlock() {
 }
 
 void TSha1::CompressBlocks(const std::uint8_t* blocks, std::uint32_t count) {
-  std::uint32_t w[80];
-  for (; count > 0; --count, blocks += kBlockBytes) {
-    ExpandSchedule(blocks, w);
-
-    std::uint32_t a = HashState_[0], b = HashState_[1], c = HashState_[2], d = HashState_[3],
-                  e = HashState_[4];
-
-    // Steps 0-19: choice.
-    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 0);
-    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 1);
-    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 2);
-    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 3);
-    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 4);
-    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 5);
-    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 6);
-    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 7);
-    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 8);
-    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 9);
-    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 10);
-    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 11);
-    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 12);
-    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 13);
-    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 14);
-    VELORNA_SHA1_STEP(Choice, a, b, c, d, e, 15);
-    VELORNA_SHA1_STEP(Choice, e, a, b, c, d, 16);
-    VELORNA_SHA1_STEP(Choice, d, e, a, b, c, 17);
-    VELORNA_SHA1_STEP(Choice, c, d, e, a, b, 18);
-    VELORNA_SHA1_STEP(Choice, b, c, d, e, a, 19);
-    // Steps 20-39: parity.
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 20);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 21);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 22);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 23);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 24);
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 25);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 26);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 27);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 28);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 29);
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 30);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 31);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 32);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 33);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 34);
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 35);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 36);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 37);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 38);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 39);
-    // Steps 40-59: majority.
-    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 40);
-    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 41);
-    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 42);
-    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 43);
-    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 44);
-    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 45);
-    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 46);
-    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 47);
-    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 48);
-    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 49);
-    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 50);
-    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 51);
-    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 52);
-    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 53);
-    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 54);
-    VELORNA_SHA1_STEP(Majority, a, b, c, d, e, 55);
-    VELORNA_SHA1_STEP(Majority, e, a, b, c, d, 56);
-    VELORNA_SHA1_STEP(Majority, d, e, a, b, c, 57);
-    VELORNA_SHA1_STEP(Majority, c, d, e, a, b, 58);
-    VELORNA_SHA1_STEP(Majority, b, c, d, e, a, 59);
-    // Steps 60-79: parity.
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 60);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 61);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 62);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 63);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 64);
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 65);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 66);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 67);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 68);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 69);
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 70);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 71);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 72);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 73);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 74);
-    VELORNA_SHA1_STEP(Parity, a, b, c, d, e, 75);
-    VELORNA_SHA1_STEP(Parity, e, a, b, c, d, 76);
-    VELORNA_SHA1_STEP(Parity, d, e, a, b, c, 77);
-    VELORNA_SHA1_STEP(Parity, c, d, e, a, b, 78);
-    VELORNA_SHA1_STEP(Parity, b, c, d, e, a, 79);
-
-    HashState_[0] += a;
-    HashState_[1] += b;
-    HashState_[2] += c;
-    HashState_[3] += d;
-    HashState_[4] += e;
+#if defined(__SSE2__)
+  // Four blocks at a time: their schedules are expanded together, then each block's steps run.
+  if (count >= 4) {
+    __m128i raw[80];
+    std::uint32_t wk[80 * 4];
+    for (; count >= 4; count -= 4, blocks += 4 * kBlockBytes) {
+      ExpandFourSchedules(blocks, raw, wk);
+      for (int j = 0; j < 4; ++j) RunSteps<4>(HashState_, wk + j);
+    }
+    SecureFill(raw, 0, sizeof raw);
+    SecureFill(wk, 0, sizeof wk);
   }
-  SecureFill(w, 0, sizeof w);
+#endif
+  std::uint32_t wk[80];
+  for (; count > 0; --count, blocks += kBlockBytes) {
+    ExpandSchedule(blocks, wk);
+    RunSteps<1>(HashState_, wk);
+  }
+  SecureFill(wk, 0, sizeof wk);
 }
-
-#undef VELORNA_SHA1_STEP
 
 bool TSha1::RunSelfTest() {
   static constexpr std::uint8_t kAbcDigest[kDigestBytes] = {

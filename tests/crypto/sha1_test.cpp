@@ -107,8 +107,8 @@ TEST(TSha1Test, PublishedDigests) {
 // The digest may not depend on how the message is split, pieces of 0 bytes included.
 TEST(TSha1Test, AgreesWithOpenSslOnRandomMessagesFedInRandomPieces) {
   std::mt19937 random(0x5a1);
-  std::uniform_int_distribution<std::size_t> lengthOf(0, 700);
-  std::uniform_int_distribution<std::size_t> pieceOf(0, 200);
+  std::uniform_int_distribution<std::size_t> lengthOf(0, 2000);
+  std::uniform_int_distribution<std::size_t> pieceOf(0, 700);
   std::uniform_int_distribution<int> byteOf(0, 255);
   TSha1 sha;  // one object for all messages: Finish must leave it ready to start again
   for (int round = 0; round < 400; ++round) {
