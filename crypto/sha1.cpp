@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELORNA_SHA1_HAVE_AVX2 1
+#endif
 
 #include "crypto/byte_order.h"
 #include "crypto/secure_wipe.h"
@@ -80,10 +84,11 @@ void ExpandFourSchedules(const std::uint8_t* blocks, __m128i* raw, std::uint32_t
   };
   // Words 4q to 4q+3 of the four blocks, turned from one vector per block to one per word.
   for (int q = 0; q < 4; ++q) {
-    const __m128i b0 = LoadBigEndianLanes(blocks + 16 * q);
-    const __m128i b1 = LoadBigEndianLanes(blocks + 64 + 16 * q);
-    const __m128i b2 = LoadBigEndianLanes(blocks + 128 + 16 * q);
-    const __m128i b3 = LoadBigEndianLanes(blocks + 192 + 16 * q);
+    const std::uint8_t* words = blocks + 16 * q;
+    const __m128i b0 = LoadBigEndianLanes(words);
+    const __m128i b1 = LoadBigEndianLanes(words + TSha1::kBlockBytes);
+    const __m128i b2 = LoadBigEndianLanes(words + 2 * TSha1::kBlockBytes);
+    const __m128i b3 = LoadBigEndianLanes(words + 3 * TSha1::kBlockBytes);
     const __m128i low01 = _mm_unpacklo_epi32(b0, b1), low23 = _mm_unpacklo_epi32(b2, b3);
     const __m128i high01 = _mm_unpackhi_epi32(b0, b1), high23 = _mm_unpackhi_epi32(b2, b3);
     store(4 * q, _mm_unpacklo_epi64(low01, low23));
@@ -97,6 +102,65 @@ void ExpandFourSchedules(const std::uint8_t* blocks, __m128i* raw, std::uint32_t
                                     _mm_xor_si128(raw[t - 14], raw[t - 16]));
     store(t, RolLanes(x, 1));
   }
+}
+#endif
+
+#ifdef VELORNA_SHA1_HAVE_AVX2
+// Eight blocks side by side in AVX2 registers, for processors that have them; as above, lane j
+// belongs to block j. raw[t] holds word t of the eight blocks, wk[8t + j] word t of block j with
+// its step's constant.
+#define VELORNA_AVX2 __attribute__((target("avx2")))
+
+VELORNA_AVX2 inline void StoreEightWords(int t, __m256i x, __m256i* raw, std::uint32_t* wk) {
+  raw[t] = x;
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(RoundConstant(t)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(wk + 8 * t), _mm256_add_epi32(x, k));
+}
+
+VELORNA_AVX2 void ExpandEightSchedules(const std::uint8_t* blocks, __m256i* raw,
+                                       std::uint32_t* wk) {
+  const __m256i bigEndian = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                             3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  // Words 8q to 8q+7 of the eight blocks, turned from one vector per block to one per word.
+  for (int q = 0; q < 2; ++q) {
+    __m256i b[8];
+    for (int j = 0; j < 8; ++j) {
+      const auto* p = reinterpret_cast<const __m256i*>(blocks + TSha1::kBlockBytes * j + 32 * q);
+      b[j] = _mm256_shuffle_epi8(_mm256_loadu_si256(p), bigEndian);
+    }
+    __m256i pairs[8], quads[8];  // 2 and 4 blocks interleaved, within each 128-bit half
+    for (int j = 0; j < 4; ++j) {
+      pairs[2 * j] = _mm256_unpacklo_epi32(b[2 * j], b[2 * j + 1]);
+      pairs[2 * j + 1] = _mm256_unpackhi_epi32(b[2 * j], b[2 * j + 1]);
+    }
+    for (int h = 0; h < 2; ++h) {
+      for (int j = 0; j < 2; ++j) {
+        quads[4 * h + 2 * j] = _mm256_unpacklo_epi64(pairs[4 * h + j], pairs[4 * h + j + 2]);
+        quads[4 * h + 2 * j + 1] = _mm256_unpackhi_epi64(pairs[4 * h + j], pairs[4 * h + j + 2]);
+      }
+    }
+    for (int i = 0; i < 4; ++i) {
+      StoreEightWords(8 * q + i, _mm256_permute2x128_si256(quads[i], quads[i + 4], 0x20), raw, wk);
+      StoreEightWords(8 * q + i + 4, _mm256_permute2x128_si256(quads[i], quads[i + 4], 0x31), raw,
+                      wk);
+    }
+  }
+#pragma GCC unroll 64
+  for (int t = 16; t < 80; ++t) {
+    const __m256i x = _mm256_xor_si256(_mm256_xor_si256(raw[t - 3], raw[t - 8]),
+                                       _mm256_xor_si256(raw[t - 14], raw[t - 16]));
+    StoreEightWords(t, _mm256_or_si256(_mm256_slli_epi32(x, 1), _mm256_srli_epi32(x, 31)), raw, wk);
+  }
+}
+
+#undef VELORNA_AVX2
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
 }
 #endif
 
@@ -273,6 +337,18 @@ void TSha1::CompressPendingBlock() {
 }
 
 void TSha1::CompressBlocks(const std::uint8_t* blocks, std::uint32_t count) {
+#ifdef VELORNA_SHA1_HAVE_AVX2
+  if (count >= 8 && HasAvx2()) {
+    __m256i raw[80];
+    std::uint32_t wk[80 * 8];
+    for (; count >= 8; count -= 8, blocks += 8 * kBlockBytes) {
+      ExpandEightSchedules(blocks, raw, wk);
+      for (int j = 0; j < 8; ++j) RunSteps<8>(HashState_, wk + j);
+    }
+    SecureFill(raw, 0, sizeof raw);
+    SecureFill(wk, 0, sizeof wk);
+  }
+#endif
 #if defined(__SSE2__)
   // Four blocks at a time: their schedules are expanded together, then each block's steps run.
   if (count >= 4) {

@@ -12,6 +12,7 @@ namespace velorna {
 class TSha1 : public THash {
  public:
   static constexpr std::uint32_t kDigestBytes = 20;
+  static constexpr std::uint32_t kBlockBytes = 64;
 
   explicit TSha1(TComponent* owner = nullptr);
   ~TSha1() override;
@@ -31,8 +32,6 @@ class TSha1 : public THash {
   void AddData(const std::uint8_t* buffer, std::uint32_t length) override;
 
  private:
-  static constexpr std::uint32_t kBlockBytes = 64;
-
   void CompressPendingBlock();
   void CompressBlocks(const std::uint8_t* blocks, std::uint32_t count);
 
