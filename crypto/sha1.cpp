@@ -269,6 +269,23 @@ void RunSteps(std::uint32_t* state, const std::uint32_t* wk) {
 
 #undef VELORNA_SHA1_STEP
 
+// Blocks kLanes at a time: their schedules are expanded together, then each block's steps run.
+// Returns the number of blocks left over, with blocks moved past the ones done.
+template <int kLanes, class Vector>
+std::uint32_t CompressSideBySide(std::uint32_t* state, const std::uint8_t*& blocks,
+                                 std::uint32_t count,
+                                 void (*expand)(const std::uint8_t*, Vector*, std::uint32_t*)) {
+  Vector raw[80];
+  std::uint32_t wk[80 * kLanes];
+  for (; count >= kLanes; count -= kLanes, blocks += kLanes * TSha1::kBlockBytes) {
+    expand(blocks, raw, wk);
+    for (int j = 0; j < kLanes; ++j) RunSteps<kLanes>(state, wk + j);
+  }
+  SecureFill(raw, 0, sizeof raw);
+  SecureFill(wk, 0, sizeof wk);
+  return count;
+}
+
 }  // namespace
 
 TSha1::TSha1(TComponent* owner) : THash(owner) {}
@@ -339,28 +356,11 @@ void TSha1::CompressPendingBlock() {
 void TSha1::CompressBlocks(const std::uint8_t* blocks, std::uint32_t count) {
 #ifdef VELORNA_SHA1_HAVE_AVX2
   if (count >= 8 && HasAvx2()) {
-    __m256i raw[80];
-    std::uint32_t wk[80 * 8];
-    for (; count >= 8; count -= 8, blocks += 8 * kBlockBytes) {
-      ExpandEightSchedules(blocks, raw, wk);
-      for (int j = 0; j < 8; ++j) RunSteps<8>(HashState_, wk + j);
-    }
-    SecureFill(raw, 0, sizeof raw);
-    SecureFill(wk, 0, sizeof wk);
+    count = CompressSideBySide<8>(HashState_, blocks, count, ExpandEightSchedules);
   }
 #endif
 #if defined(__SSE2__)
-  // Four blocks at a time: their schedules are expanded together, then each block's steps run.
-  if (count >= 4) {
-    __m128i raw[80];
-    std::uint32_t wk[80 * 4];
-    for (; count >= 4; count -= 4, blocks += 4 * kBlockBytes) {
-      ExpandFourSchedules(blocks, raw, wk);
-      for (int j = 0; j < 4; ++j) RunSteps<4>(HashState_, wk + j);
-    }
-    SecureFill(raw, 0, sizeof raw);
-    SecureFill(wk, 0, sizeof wk);
-  }
+  if (count >= 4) count = CompressSideBySide<4>(HashState_, blocks, count, ExpandFourSchedules);
 #endif
   std::uint32_t wk[80];
   for (; count > 0; --count, blocks += kBlockBytes) {
