@@ -76,12 +76,13 @@ inline __m128i LoadBigEndianLanes(const std::uint8_t* p) {
 // The schedules of four blocks side by side: lane j of every vector belongs to block j, so one
 // vector operation serves four blocks and the recurrence needs no shuffling. raw[t] holds word t
 // of the four blocks, wk[4t + j] word t of block j with its step's constant.
+inline void StoreFourWords(int t, __m128i x, __m128i* raw, std::uint32_t* wk) {
+  raw[t] = x;
+  const __m128i k = _mm_set1_epi32(static_cast<int>(RoundConstant(t)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(wk + 4 * t), _mm_add_epi32(x, k));
+}
+
 void ExpandFourSchedules(const std::uint8_t* blocks, __m128i* raw, std::uint32_t* wk) {
-  auto store = [raw, wk](int t, __m128i x) {
-    raw[t] = x;
-    const __m128i k = _mm_set1_epi32(static_cast<int>(RoundConstant(t)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wk + 4 * t), _mm_add_epi32(x, k));
-  };
   // Words 4q to 4q+3 of the four blocks, turned from one vector per block to one per word.
   for (int q = 0; q < 4; ++q) {
     const std::uint8_t* words = blocks + 16 * q;
@@ -91,16 +92,16 @@ void ExpandFourSchedules(const std::uint8_t* blocks, __m128i* raw, std::uint32_t
     const __m128i b3 = LoadBigEndianLanes(words + 3 * TSha1::kBlockBytes);
     const __m128i low01 = _mm_unpacklo_epi32(b0, b1), low23 = _mm_unpacklo_epi32(b2, b3);
     const __m128i high01 = _mm_unpackhi_epi32(b0, b1), high23 = _mm_unpackhi_epi32(b2, b3);
-    store(4 * q, _mm_unpacklo_epi64(low01, low23));
-    store(4 * q + 1, _mm_unpackhi_epi64(low01, low23));
-    store(4 * q + 2, _mm_unpacklo_epi64(high01, high23));
-    store(4 * q + 3, _mm_unpackhi_epi64(high01, high23));
+    StoreFourWords(4 * q, _mm_unpacklo_epi64(low01, low23), raw, wk);
+    StoreFourWords(4 * q + 1, _mm_unpackhi_epi64(low01, low23), raw, wk);
+    StoreFourWords(4 * q + 2, _mm_unpacklo_epi64(high01, high23), raw, wk);
+    StoreFourWords(4 * q + 3, _mm_unpackhi_epi64(high01, high23), raw, wk);
   }
 #pragma GCC unroll 64
   for (int t = 16; t < 80; ++t) {
     const __m128i x = _mm_xor_si128(_mm_xor_si128(raw[t - 3], raw[t - 8]),
                                     _mm_xor_si128(raw[t - 14], raw[t - 16]));
-    store(t, RolLanes(x, 1));
+    StoreFourWords(t, RolLanes(x, 1), raw, wk);
   }
 }
 #endif
@@ -110,6 +111,10 @@ void ExpandFourSchedules(const std::uint8_t* blocks, __m128i* raw, std::uint32_t
 // belongs to block j. raw[t] holds word t of the eight blocks, wk[8t + j] word t of block j with
 // its step's constant.
 #define VELORNA_AVX2 __attribute__((target("avx2")))
+
+VELORNA_AVX2 inline __m256i RolLanes(__m256i x, int n) {
+  return _mm256_or_si256(_mm256_slli_epi32(x, n), _mm256_srli_epi32(x, 32 - n));
+}
 
 VELORNA_AVX2 inline void StoreEightWords(int t, __m256i x, __m256i* raw, std::uint32_t* wk) {
   raw[t] = x;
@@ -149,7 +154,7 @@ VELORNA_AVX2 void ExpandEightSchedules(const std::uint8_t* blocks, __m256i* raw,
   for (int t = 16; t < 80; ++t) {
     const __m256i x = _mm256_xor_si256(_mm256_xor_si256(raw[t - 3], raw[t - 8]),
                                        _mm256_xor_si256(raw[t - 14], raw[t - 16]));
-    StoreEightWords(t, _mm256_or_si256(_mm256_slli_epi32(x, 1), _mm256_srli_epi32(x, 31)), raw, wk);
+    StoreEightWords(t, RolLanes(x, 1), raw, wk);
   }
 }
 
