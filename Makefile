@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's front door: each target installs what it lacks, configures, builds and runs.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60

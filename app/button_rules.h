@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two rules that enable the command buttons; each looks at one control's text length.
 #pragma once
 

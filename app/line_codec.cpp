@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/line_codec.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core of the encode and decode commands: one Blowfish object keyed once from the SHA-1 digest
 // of the passphrase, transforming lines in order with the 8-bit CFB state running across them.
 #pragma once

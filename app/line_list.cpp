@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/line_list.h"
 
 namespace velorna {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text as the commands see it: lines separated by CR LF or LF, each keeping its own break; a
 // last empty line is not a line. Lines are read whole, whatever their length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode text (UTF-8) <-> the Windows-1252 bytes the cipher works on. Bytes that would break a
 // line or cannot be shown (0x00..0x1F except TAB, and 0x7F) appear as the Unicode control
 // pictures U+2400..U+241F and U+2421, which map back to the same bytes, so all 256 byte values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encode command in the window against LineCodec alone on the same 100 000 lines (10 MB):
 // the window's share (reading the document, the text model, one edit) should stay under half of
 // the cipher's own time. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.

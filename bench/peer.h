@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A peer library as the benchmark drives it: each operation runs one whole job on caller buffers.
 // An empty function means the library offers no such operation.
 #pragma once

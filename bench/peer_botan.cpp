@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Botan 2: "Blowfish/CFB(8)", the Blowfish block cipher and SHA-1.
 #include <botan/block_cipher.h>
 #include <botan/cipher_mode.h>

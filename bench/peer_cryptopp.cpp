@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Crypto++: CFB_Mode<Blowfish> with a feedback size of one byte, and SHA1.
 #include <cryptopp/algparam.h>
 #include <cryptopp/argnames.h>

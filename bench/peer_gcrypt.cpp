@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libgcrypt: GCRY_CIPHER_BLOWFISH in GCRY_CIPHER_MODE_CFB8, and SHA-1.
 #include <gcrypt.h>
 

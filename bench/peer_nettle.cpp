@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nettle: cfb8_encrypt/cfb8_decrypt over blowfish_encrypt, sha1, base64.
 #include <nettle/base64.h>
 #include <nettle/blowfish.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenSSL 3: the low-level BF_ interface (deprecated, but the only 8-bit CFB Blowfish it has)
 // driven in the usual register loop; EVP for SHA-1 and Base64.
 #define OPENSSL_SUPPRESS_DEPRECATED

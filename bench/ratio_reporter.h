@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Console output as usual, plus the median time of every benchmark, from which the closing
 // "ratio NAME VALUE" lines are made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our code side by side with the peer libraries on the same keys and data. Everything is checked
 // for agreement first; the run ends with one "ratio NAME VALUE" line per figure: our throughput
 // divided by the fastest peer's, from the medians of interleaved repetitions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inputs every implementation gets, made once from fixed seeds, and the check that all
 // implementations agree on them before anything is timed.
 #pragma once

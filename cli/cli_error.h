@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failure that velorna-cli reports in one line on standard error with exit status 1.
 #pragma once
 

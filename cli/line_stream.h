@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line loop of velorna-cli: reads lines one at a time, transforms each and writes it with its
 // own line break, in memory that does not grow with the input (only with its longest line).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velorna-cli: the window's encode and decode commands for scripts and files.
 #include <sys/stat.h>
 

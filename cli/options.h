@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of velorna-cli, parsed into what to do; the passphrase itself never comes
 // from here, only where to find it.
 #pragma once

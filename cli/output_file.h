@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the transformed lines go: standard output, or a file F written as a temporary file beside
 // it that replaces F only when everything succeeded, so a failure leaves F as it was.
 #pragma once

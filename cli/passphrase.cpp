@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/passphrase.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where velorna-cli gets its passphrase: an environment variable, the first line of a file or a
 // descriptor, or the terminal with echo off. Never the command line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A byte string holding a passphrase: it grows without leaving old copies behind and is
 // overwritten when done, so the secret does not linger in freed memory.
 #pragma once

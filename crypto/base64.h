@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base64 (RFC 4648 alphabet, "=" pads) with the fixed decoding rules for damaged text: characters
 // outside the alphabet keep their slot's earlier value, only slots 2 and 3 are tested for a pad,
 // pads do not end the decoding, and 1 to 3 trailing characters are ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "crypto/block_ciphers.h"
 
 #include <cstring>

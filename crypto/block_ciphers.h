@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five chaining modes, implemented once for every cipher with a 64-bit block.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blowfish: 64-bit blocks, 16 rounds, keys of 1 to 56 bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The initial P-array and S-boxes: the hexadecimal digits of pi's fractional part, 32 bits at a
 // time from the first digit on (18 words for the P-array, then 1024 for the four S-boxes).
 #include "crypto/blowfish.h"

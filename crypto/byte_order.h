@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Big-endian words at the algorithms' byte boundaries; words inside are native integers.
 #pragma once
 

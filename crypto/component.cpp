@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "crypto/component.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owner-managed object lifetime and the base exception class of the cipher framework.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "crypto/crypt_base.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The abstract hash, cipher and block-cipher bases, their exceptions and XorInto.
 //
 // Lifetime rule for every class below: a class that overrides Wipe ends its constructor with Wipe()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers and names of the algorithms; -1 and the empty name stand for no algorithm.
 #pragma once
 

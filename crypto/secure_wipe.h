@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Erasure of key material that the compiler may not drop as a dead store.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "crypto/sha1.h"
 
 #include <cstring>

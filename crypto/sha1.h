@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-1 (FIPS 180-1): 160-bit digest.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base64: any text decodes without fault into at most 3 bytes per whole group of 4 characters, the
 // buffer routine writes no more than it promises, and any bytes come back from their encoding.
 #include <cstddef>

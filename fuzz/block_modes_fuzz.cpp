@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten mode operations of TBlockCipher64 against a reference written straight from the mode
 // definitions: plain byte loops over the block function, nothing shared with the code under test
 // but EncryptBlock and DecryptBlock. Every operation is run out of place and in place, over the

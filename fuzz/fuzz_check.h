@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: a check that survives NDEBUG (a failed one aborts, which libFuzzer
 // and the replay runner both report as a crash) and a reader that carves an input into fields.
 #pragma once

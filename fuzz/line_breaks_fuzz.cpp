@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line splitting and line-break keeping, as the window splits a text (SplitLines / JoinLines) and
 // as velorna-cli streams one (TransformStream): the split joins back to the very text, and the
 // CLI's output has the same lines with the same breaks. Raw and text encodings decode back, line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LineCodec under a passphrase taken from the input: any lines decode without fault, and the
 // encoding of any lines, in Base64 of the promised length, decodes back to them, through the list
 // form and through the streaming form with a reused result buffer alike.

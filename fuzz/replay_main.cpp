@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over committed inputs, for builds without libFuzzer: each argument is a file
 // or a directory of files, and every input goes through LLVMFuzzerTestOneInput once. A failed
 // check aborts; finding no input at all fails too, so a mistyped corpus path cannot pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text model: bytes -> text -> bytes is the identity, and the text of any bytes is one line of
 // visible characters; text -> bytes either succeeds, and then agrees with the decoding form and is
 // stable under a second round, or refuses with a message that names the line and the offending

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs with apt-get the Debian packages that the named groups need, and only when some are
 # missing: with everything present it touches neither the package lists nor the network.
 set -euo pipefail

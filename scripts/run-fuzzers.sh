@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target of a VELORNA_BUILD_FUZZ build for FUZZ_SECONDS each (default 60), one after
 # another, starting from its committed seeds. Fails if any target finds a crash, a sanitizer
 # report, a failed check, a leak or a timeout. Prints each target's executions and coverage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gui/document_text.h"
 
 #include <QTextCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing a text box's whole document as one string.
 #pragma once
 

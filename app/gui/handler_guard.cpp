@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gui/handler_guard.h"
 
 #include <QMessageBox>

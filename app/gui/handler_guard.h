@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where a failure leaving a window handler ends: it is shown in a modal message box
 // and the window goes on, so no exception ever unwinds through Qt's event loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gui/line_transform.h"
 
 #include <QStringView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encode and decode commands over a whole text, apart from the widgets that hold it.
 #pragma once
 

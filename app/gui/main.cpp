@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the application object, the one window, and the event loop until it closes.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The passphrase box's behaviour: every character stored lower-case and shown as "#".
 #pragma once
 

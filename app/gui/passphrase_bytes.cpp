@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gui/passphrase_bytes.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The passphrase as the bytes the cipher sees, held only for one command and erased after it.
 #pragma once
 

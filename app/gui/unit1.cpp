@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gui/unit1.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window Form1: a passphrase box, a text box, and the encode, decode and clear commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two button rules: each looks at one length and sets both command buttons alike.
 #include "app/button_rules.h"
 

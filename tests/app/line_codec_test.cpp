@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LineCodec: one keyed cipher for a whole run of lines, the 8-bit CFB state running from each line
 // into the next. The cipher lines below were computed by an independent implementation.
 #include "app/line_codec.h"

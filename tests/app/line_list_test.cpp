@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line list: CR LF or LF end a line, a last empty line is not a line, and every line keeps
 // its own break so that joining gives the text back byte for byte.
 #include "app/line_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text model: every byte has one visible character that maps back to it, Windows-1252 text
 // becomes single bytes, and what has no byte is refused naming the line and the character.
 #include "app/text_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velorna-cli under hostile or broken input, one row per case: what it gives, or the one clear
 // error line it reports, and that nothing was changed or lost (an existing output file keeps its
 // contents, a device stays a device).

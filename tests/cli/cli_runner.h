@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs velorna-cli as a process: arguments, standard input and environment in; exit status,
 // standard output and standard error out. Every run is in a session of its own, without a
 // controlling terminal, so a missing passphrase source fails instead of waiting at a prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velorna-cli as a user runs it: the real executable, its streams, files and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base64: published vectors, agreement with OpenSSL, the fixed rules for damaged text, and the
 // promise that the buffer routines never write past the room their caller gives them.
 #include "crypto/base64.h"

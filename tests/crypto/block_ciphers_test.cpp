@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chaining modes of 64-bit block ciphers and the block-cipher base, run on Blowfish: the
 // published mode vectors, Nettle's modes, tails and counters, in-place work, routing by mode, and
 // refusal to work without a key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blowfish: the published vectors, Nettle as a second implementation of the block function, and
 // what the key schedule and Wipe leave in the tables.
 #include "crypto/blowfish.h"

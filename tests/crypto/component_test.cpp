@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owner-managed lifetime of TComponent and the framework's exception classes.
 #include "crypto/component.h"
 

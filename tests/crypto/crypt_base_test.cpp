@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hash and cipher bases: class queries, the key-size check, key derivation from a passphrase,
 // the lifecycle of key material, the base text operations and XorInto.
 #include "crypto/crypt_base.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast 8-bit CFB paths of TBlowfish (the per-byte encryption loop and the interleaved
 // decryption of known registers) against the plain definition, a register enciphered with
 // EncryptBlock per byte, and against Nettle's CFB8.

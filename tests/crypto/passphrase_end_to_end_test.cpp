@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From a passphrase to cipher lines and back, as the line commands drive the framework: SHA-1 of
 // the passphrase keys Blowfish, and 8-bit CFB runs on from one line to the next on one object.
 // The cipher lines below were computed by an independent implementation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-1: published digests, agreement with OpenSSL however the message is split, the refusals of
 // an object that was not started, and the erasure of message bytes and state.
 #include "crypto/sha1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Proof that key material is gone: after Wipe, after Finish, after the destruction of a keyed
 // TBlowfish and of a started TSha1, and after InitializeFromPassphrase, no 4-byte run of a key
 // schedule, chain vector, digest state, pending block or digest is left in the object's memory or

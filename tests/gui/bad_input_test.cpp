@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's encode and decode commands under hostile or broken input, one row per case, driven
 // through the real widgets: the text the command leaves, or the one message it shows and the text
 // left as it was; then the opposite command on that result. The window has no files, so an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The passphrase rule and the text rule as the user meets them: each runs on its own control's
 // changes and sets both command buttons, so the rule that ran last decides.
 #include <QTest>

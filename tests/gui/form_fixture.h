@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One open, active main window per test, its controls found by object name, and the failure
 // messages recorded instead of shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it opens: caption, size, the controls' places and captions, tab order, focus.
 #include <QApplication>
 #include <QFrame>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one failure guard: an exception leaving a handler is shown, titled with the program's name
 // and given its full stop, and the window goes on working.
 #include "app/gui/handler_guard.h"

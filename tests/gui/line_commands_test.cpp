@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encode, decode and clear commands driven through the buttons and their access keys.
 #include <QApplication>
 #include <QRandomGenerator>

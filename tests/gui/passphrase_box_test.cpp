@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The passphrase box stores what is typed or pasted in lower case and shows one '#' per character.
 #include <QStyle>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Passphrases with their lines and the cipher lines an independent implementation computed for
 // them, encrypted line after line on one keyed object. Shared by the framework and codec tests.
 #pragma once

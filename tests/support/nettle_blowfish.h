@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nettle's Blowfish, the independent implementation the tests compare against. Short keys are
 // repeated up to Nettle's minimum; both schedules cycle the key bytes, so it is the same key
 // (BlowfishSchedule.KeyWrittenTwiceIsTheSameKey proves that for ours).

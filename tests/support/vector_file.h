@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader for the published vector files under tests/data: '#' lines are comments, fields are
 // separated by blanks, and a field in double quotes may hold blanks.
 #pragma once
