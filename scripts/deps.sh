@@ -11,6 +11,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [screenshot]="xvfb xauth imagemagick"
+  [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
 )
 
 missing=()
