@@ -166,6 +166,10 @@ for page in "$cli_root/usr/share/man/man1/velorna-cli.1.gz" "$gui_root/usr/share
     grep -q "$phrase" <<<"$text" || fail "$(basename "$page"): says nothing of '$phrase'"
   done
 done
+for section in SYNOPSIS OPTIONS "EXIT STATUS" ENVIRONMENT EXAMPLES SECURITY; do
+  zgrep -qx "\.SH $section" "$cli_root/usr/share/man/man1/velorna-cli.1.gz" ||
+    fail "velorna-cli.1: no $section section"
+done
 pass "manual pages"
 
 # --- lintian: no error; warnings are shown ------------------------------------------------------
