@@ -27,7 +27,7 @@ done
 # --- Control fields -----------------------------------------------------------------------------
 field() { dpkg-deb --field "$1" "$2"; }
 # Package names in a relation field, without versions or alternatives' bars.
-relation_names() { field "$1" "$2" | tr ',|' '\n\n' | sed 's/(.*)//; s/:.*//; s/ //g' | sed '/^$/d' | sort -u; }
+relation_names() { field "$1" "$2" | tr ',|' '\n' | sed 's/(.*)//; s/:.*//; s/ //g' | sed '/^$/d' | sort -u; }
 
 for deb in "$cli_deb" "$gui_deb"; do
   [ "$(field "$deb" Section)" = utils ] || fail "$deb: section is not utils"
@@ -37,8 +37,9 @@ done
 
 # The command line depends on the C and C++ runtimes and nothing else (above all, not on Qt).
 unexpected=$(relation_names "$cli_deb" Depends | grep -vxE 'libc6|libgcc-s1|libstdc\+\+6' || true)
-[ -z "$unexpected" ] && pass "velorna-cli depends only on the C and C++ runtimes" ||
+if [ -z "$unexpected" ]; then pass "velorna-cli depends only on the C and C++ runtimes"; else
   fail "velorna-cli depends on: $unexpected"
+fi
 relation_names "$cli_deb" Depends | grep -qx libc6 || fail "velorna-cli: libc6 missing from Depends"
 
 gui_depends=$(relation_names "$gui_deb" Depends)
@@ -122,13 +123,15 @@ touch "$work/completion-files/notes.txt" "$work/completion-files/notes.enc"
 export VELORNA_TEST_PASS=x
 while IFS='|' read -r line expected; do
   got=$(complete_line "$line")
-  [ "$got" = "$expected" ] && pass "completion of '$line'" ||
+  if [ "$got" = "$expected" ]; then pass "completion of '$line'"; else
     fail "completion of '$line': got '$got', expected '$expected'"
+  fi
 done <<'EOF_TABLE'
 velorna-cli |--help --version decode encode selftest
 velorna-cli en|encode
 velorna-cli encode --passphrase-|--passphrase-env --passphrase-fd --passphrase-file
 velorna-cli encode --passphrase-env VELORNA_TEST_|VELORNA_TEST_PASS
+velorna-cli encode --passphrase-env=VELORNA_TEST_|VELORNA_TEST_PASS
 velorna-cli decode notes.|notes.enc notes.txt
 velorna-cli decode -o notes.e|notes.enc
 velorna-cli selftest |
