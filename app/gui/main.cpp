@@ -9,8 +9,8 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app/gui/unit1.h"
 
@@ -19,7 +19,6 @@ namespace {
 void SetIdentity() {
   QCoreApplication::setApplicationName(QStringLiteral("velorna"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VELORNA_VERSION));
-  QCoreApplication::setOrganizationDomain(QStringLiteral("velorna.io"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.velorna.Velorna"));
 }
 
@@ -32,9 +31,9 @@ void LoadQtTranslations(QTranslator& translator) {
   }
 }
 
-// Answers --help and --version (exiting with 0) and refuses anything else on the command line
-// (exiting with 2, as velorna-cli does for usage errors); returns only when the window may open.
-void ProcessCommandLine() {
+// Answers --help and --version (Qt's parser exits with 0 after them); anything else on the command
+// line is a usage error, given status 2 as velorna-cli does. No status means the window may open.
+std::optional<int> ProcessCommandLine() {
   QCommandLineParser parser;
   parser.setApplicationDescription(QCoreApplication::translate(
       "main", "Turns lines of text into cipher text and back under a passphrase."));
@@ -50,9 +49,9 @@ void ProcessCommandLine() {
     error = QCoreApplication::translate("main", "Unexpected argument '%1'.")
                 .arg(parser.positionalArguments().constFirst());
   }
-  if (error.isEmpty()) return;
+  if (error.isEmpty()) return std::nullopt;
   std::fprintf(stderr, "velorna: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
-  std::exit(2);
+  return 2;
 }
 
 // Help and version must answer without a display, where the window's application object would fail.
@@ -73,12 +72,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication textOnly(argc, argv);
     QTranslator translator;
     LoadQtTranslations(translator);
-    ProcessCommandLine();
+    if (const std::optional<int> status = ProcessCommandLine()) return *status;
   }
   QApplication application(argc, argv);
   QTranslator translator;
   LoadQtTranslations(translator);
-  ProcessCommandLine();
+  if (const std::optional<int> status = ProcessCommandLine()) return *status;
 
   velorna::TForm1 Form1;
   Form1.show();
