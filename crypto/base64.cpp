@@ -124,18 +124,23 @@ std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int
 
 std::string Base64EncodeText(std::string_view bytes) {
   const auto size = CheckedCount<std::int32_t>(bytes.size(), "Base64 input", kBase64MaxBytes);
-  std::string text(static_cast<std::size_t>((size + 2) / 3 * 4), '\0');
+  std::string text(Base64EncodedLength(bytes.size()), '\0');
   Base64EncodeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), text.data(), size);
   return text;
 }
 
 std::string Base64DecodeText(std::string_view text) {
+  std::string bytes;
+  Base64DecodeInto(text, bytes);
+  return bytes;
+}
+
+void Base64DecodeInto(std::string_view text, std::string& bytes) {
   const auto size = CheckedCount<std::int32_t>(text.size(), "Base64 text", kBase64MaxChars);
-  std::string bytes(static_cast<std::size_t>(size / 4 * 3), '\0');
+  bytes.resize(text.size() / 4 * 3);
   const std::int32_t written =
       Base64DecodeBytes(text.data(), reinterpret_cast<std::uint8_t*>(bytes.data()), size);
   bytes.resize(static_cast<std::size_t>(written));
-  return bytes;
 }
 
 }  // namespace velorna

@@ -24,5 +24,12 @@ std::int32_t Base64EncodeBytes(const std::uint8_t* input, char* output, std::int
 std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int32_t size);
 std::string Base64EncodeText(std::string_view bytes);
 std::string Base64DecodeText(std::string_view text);
+// Base64DecodeText into a caller's buffer, which keeps its capacity.
+void Base64DecodeInto(std::string_view text, std::string& bytes);
+
+// The characters that `bytes` bytes encode to.
+constexpr std::size_t Base64EncodedLength(std::size_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
 
 }  // namespace velorna

@@ -147,7 +147,7 @@ void EncipherToBase64(std::string_view text, std::string& result, CipherRun ciph
     // A cipher whose buffer operation writes nothing gives the Base64 of zero bytes.
     std::memset(cipherBytes, 0, count);
     cipherRun(input + done, cipherBytes, count);
-    if (done == 0) result.resize((text.size() + 2) / 3 * 4);
+    if (done == 0) result.resize(Base64EncodedLength(length));
     Base64EncodeBytes(cipherBytes, result.data() + done / 3 * 4, static_cast<std::int32_t>(count));
     done += count;
   } while (done < length);
@@ -157,12 +157,9 @@ void EncipherToBase64(std::string_view text, std::string& result, CipherRun ciph
 // then deciphers it there.
 template <class DecipherRun>
 void DecipherFromBase64(std::string_view text, std::string& result, DecipherRun decipherRun) {
-  const auto size = CheckedCount<std::int32_t>(text.size(), "Base64 text", kBase64MaxChars);
-  result.resize(text.size() / 4 * 3);
+  Base64DecodeInto(text, result);
   auto* bytes = reinterpret_cast<std::uint8_t*>(result.data());
-  const std::int32_t written = Base64DecodeBytes(text.data(), bytes, size);
-  result.resize(static_cast<std::size_t>(written));
-  decipherRun(bytes, bytes, static_cast<std::uint32_t>(written));
+  decipherRun(bytes, bytes, CheckedCount<std::uint32_t>(result.size(), "text"));
 }
 
 }  // namespace
