@@ -17,7 +17,6 @@ namespace {
 
 constexpr CpuFeatureSet kSse2 = Bit(CpuFeature::Sse2);
 constexpr CpuFeatureSet kBmi1 = Bit(CpuFeature::Bmi1);
-constexpr CpuFeatureSet kAvx2 = Bit(CpuFeature::Avx2);
 
 TEST(CpuOverride, ClearsTheNamedFeaturesOnly) {
   struct Case {
