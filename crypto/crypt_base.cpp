@@ -165,17 +165,11 @@ void DecipherFromBase64(std::string_view text, std::string& result, DecipherRun 
 }  // namespace
 
 void TCipher::EncryptText(std::string_view text, std::string& result) {
-  EncipherToBase64(text, result,
-                   [this](const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) {
-                     EncryptBuffer(input, output, length);
-                   });
+  EncipherToBase64(text, result, [this](auto... run) { EncryptBuffer(run...); });
 }
 
 void TCipher::DecryptText(std::string_view text, std::string& result) {
-  DecipherFromBase64(text, result,
-                     [this](const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) {
-                       DecryptBuffer(input, output, length);
-                     });
+  DecipherFromBase64(text, result, [this](auto... run) { DecryptBuffer(run...); });
 }
 
 std::string TCipher::EncryptText(const std::string& text) {
@@ -242,17 +236,11 @@ void TBlockCipher::DecryptBuffer(const std::uint8_t* input, std::uint8_t* output
 }
 
 void TBlockCipher::EncryptText(std::string_view text, std::string& result) {
-  EncipherToBase64(text, result,
-                   [this](const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) {
-                     EncryptCFB8bit(input, output, length);
-                   });
+  EncipherToBase64(text, result, [this](auto... run) { EncryptCFB8bit(run...); });
 }
 
 void TBlockCipher::DecryptText(std::string_view text, std::string& result) {
-  DecipherFromBase64(text, result,
-                     [this](const std::uint8_t* input, std::uint8_t* output, std::uint32_t length) {
-                       DecryptCFB8bit(input, output, length);
-                     });
+  DecipherFromBase64(text, result, [this](auto... run) { DecryptCFB8bit(run...); });
 }
 
 void TBlockCipher::ExpandKey(const std::uint8_t*, std::uint32_t) {}
