@@ -5,16 +5,15 @@
 // in any block the key derivation releases. Meaningful in the optimised build (RelWithDebInfo,
 // -O2), where a plain memset before release may be dropped as a dead store.
 //
-// Objects to destroy are placed in a buffer of their own, which stays readable afterwards; blocks
-// released to the heap are inspected by a replacement operator delete at the moment of release.
+// The same for the containers for secrets (SecretString, SecretBytes). Objects to destroy are
+// placed in a buffer of their own, which stays readable afterwards; blocks released to the heap are
+// seen by the release probe of tests/support at the moment of release.
 #include <gtest/gtest.h>
 #include <nettle/sha1.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
