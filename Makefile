@@ -3,6 +3,9 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# Our own builds treat warnings as errors (make WERROR=OFF to see them as warnings only).
+WERROR ?= ON
+override CMAKE_FLAGS += -DVELORNA_WERROR=$(WERROR)
 
 .PHONY: all build run test test-sanitize bench bench-window fuzz format clean package test-package
 
@@ -29,6 +32,14 @@ test-sanitize:
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The non-window tests built with clang++ as well, so that both compilers stay clean.
+.PHONY: test-clang
+test-clang:
+	scripts/deps.sh build test clang
+	CXX=clang++ cmake -S . -B build-clang -DVELORNA_BUILD_GUI=OFF $(CMAKE_FLAGS)
+	cmake --build build-clang -j $(JOBS)
+	cd build-clang && ctest --output-on-failure -j $(JOBS)
 
 bench:
 	scripts/deps.sh build test bench
@@ -70,4 +81,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package
+	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang

@@ -26,7 +26,8 @@ class ELineTooLong : public Exception {
 class LineCodec {
  public:
   // passphrase: the bytes the cipher sees (already Windows-1252 and lower-cased by the caller).
-  LineCodec(const std::string& passphrase, Direction direction);
+  // Only read, never copied: a caller holding it in a SecretString keeps the one copy there is.
+  LineCodec(std::string_view passphrase, Direction direction);
   ~LineCodec();  // wipes the cipher
   LineCodec(const LineCodec&) = delete;
   LineCodec& operator=(const LineCodec&) = delete;
@@ -38,11 +39,11 @@ class LineCodec {
   void Transform(std::string_view line, std::string& result);
 
   // The list form: one pass over all lines with one keyed object.
-  static std::vector<std::string> Run(const std::string& passphrase, Direction direction,
+  static std::vector<std::string> Run(std::string_view passphrase, Direction direction,
                                       const std::vector<std::string>& lines);
 
   // The longest line (in bytes) that a direction accepts: the Base64 text of a line must fit the
-  // framework's signed 32-bit counts.
+  // framework's signed 32-bit counts. Checked here so the refusal can name the line's limit.
   static std::size_t MaxLineLength(Direction direction);
 
  private:
@@ -50,7 +51,6 @@ class LineCodec {
 
   Direction direction_;
   std::unique_ptr<TBlowfish> cipher_;
-  std::string cipherBytes_;  // reused between lines; holds cipher bytes only, never plain text
 };
 
 }  // namespace velorna

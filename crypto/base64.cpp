@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "crypto/checked_count.h"
+
 namespace velorna {
 
 namespace {
@@ -50,6 +52,9 @@ constexpr auto kCharPairs = [] {
 }  // namespace
 
 std::int32_t Base64EncodeBytes(const std::uint8_t* input, char* output, std::int32_t size) {
+  if (size > static_cast<std::int32_t>(kBase64MaxBytes)) {
+    ThrowTooLongForOneCall("Base64 input", static_cast<std::size_t>(size));
+  }
   const std::int32_t whole = size / 3;
   const std::int32_t rest = size % 3;
   for (std::int32_t g = 0; g < whole; ++g, input += 3, output += 4) {
@@ -117,20 +122,25 @@ std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int
   return static_cast<std::int32_t>(output - start);
 }
 
-std::string Base64EncodeText(const std::string& bytes) {
-  const auto size = static_cast<std::int32_t>(bytes.size());
-  std::string text(static_cast<std::size_t>((size + 2) / 3 * 4), '\0');
+std::string Base64EncodeText(std::string_view bytes) {
+  const auto size = CheckedCount<std::int32_t>(bytes.size(), "Base64 input", kBase64MaxBytes);
+  std::string text(Base64EncodedLength(bytes.size()), '\0');
   Base64EncodeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), text.data(), size);
   return text;
 }
 
-std::string Base64DecodeText(const std::string& text) {
-  const auto size = static_cast<std::int32_t>(text.size());
-  std::string bytes(static_cast<std::size_t>(size / 4 * 3), '\0');
+std::string Base64DecodeText(std::string_view text) {
+  std::string bytes;
+  Base64DecodeInto(text, bytes);
+  return bytes;
+}
+
+void Base64DecodeInto(std::string_view text, std::string& bytes) {
+  const auto size = CheckedCount<std::int32_t>(text.size(), "Base64 text", kBase64MaxChars);
+  bytes.resize(text.size() / 4 * 3);
   const std::int32_t written =
       Base64DecodeBytes(text.data(), reinterpret_cast<std::uint8_t*>(bytes.data()), size);
   bytes.resize(static_cast<std::size_t>(written));
-  return bytes;
 }
 
 }  // namespace velorna

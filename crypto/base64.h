@@ -4,16 +4,32 @@
 // pads do not end the decoding, and 1 to 3 trailing characters are ignored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace velorna {
+
+// The largest input of each direction whose count, and the count of what it gives, fit the signed
+// 32-bit counts below; the text forms refuse more with ETooLongForOneCall, and so does
+// Base64EncodeBytes, whose result would not fit.
+inline constexpr std::size_t kBase64MaxBytes = std::numeric_limits<std::int32_t>::max() / 4 * 3;
+inline constexpr std::size_t kBase64MaxChars = std::numeric_limits<std::int32_t>::max();
 
 // Writes ((size + 2) / 3) * 4 characters; returns that count.
 std::int32_t Base64EncodeBytes(const std::uint8_t* input, char* output, std::int32_t size);
 // Writes at most (size / 4) * 3 bytes; returns the count written.
 std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int32_t size);
-std::string Base64EncodeText(const std::string& bytes);
-std::string Base64DecodeText(const std::string& text);
+std::string Base64EncodeText(std::string_view bytes);
+std::string Base64DecodeText(std::string_view text);
+// Base64DecodeText into a caller's buffer, which keeps its capacity.
+void Base64DecodeInto(std::string_view text, std::string& bytes);
+
+// The characters that `bytes` bytes encode to.
+constexpr std::size_t Base64EncodedLength(std::size_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
 
 }  // namespace velorna

@@ -9,12 +9,11 @@ namespace velorna {
 
 namespace {
 
-constexpr std::uint32_t kB = TBlockCipher64::kBlockBytes;
-
 // The register of 8-bit CFB drops its first byte and takes the new cipher byte as its last.
 inline void ShiftIn(std::uint8_t* chainVector, std::uint8_t cipherByte) {
-  std::memmove(chainVector, chainVector + 1, kB - 1);
-  chainVector[kB - 1] = cipherByte;
+  constexpr std::uint32_t kLast = TBlockCipher64::kBlockBytes - 1;
+  std::memmove(chainVector, chainVector + 1, kLast);
+  chainVector[kLast] = cipherByte;
 }
 
 }  // namespace
@@ -43,38 +42,38 @@ void TBlockCipher64::Initialize(const std::uint8_t* key, std::uint32_t size,
   TBlockCipher::Initialize(key, size, initVector);
   ExpandKey(key, size);
   if (initVector == nullptr) {
-    std::memset(InitVector_, 0, kB);
+    std::memset(InitVector_, 0, kBlockBytes);
     EncryptBlock(InitVector_, InitVector_);
   } else {
-    std::memcpy(InitVector_, initVector, kB);
+    std::memcpy(InitVector_, initVector, kBlockBytes);
   }
   Restart();
 }
 
 void TBlockCipher64::Wipe() {
-  SecureFill(InitVector_, 0xFF, kB);
-  SecureFill(ChainVector_, 0xFF, kB);
+  SecureFill(InitVector_, 0xFF, kBlockBytes);
+  SecureFill(ChainVector_, 0xFF, kBlockBytes);
   TBlockCipher::Wipe();
 }
 
 void TBlockCipher64::Restart() {
   CheckInitialized();
-  std::memcpy(ChainVector_, InitVector_, kB);
+  std::memcpy(ChainVector_, InitVector_, kBlockBytes);
 }
 
 void TBlockCipher64::LoadIV(const std::uint8_t* initVector) {
   CheckInitialized();
-  std::memcpy(InitVector_, initVector, kB);
+  std::memcpy(InitVector_, initVector, kBlockBytes);
   Restart();
 }
 
 void TBlockCipher64::ReadIV(std::uint8_t* chainVector) {
   CheckInitialized();
-  std::memcpy(chainVector, ChainVector_, kB);
+  std::memcpy(chainVector, ChainVector_, kBlockBytes);
 }
 
 void TBlockCipher64::IncrementCounter() {
-  for (int i = kB - 1; i >= 0; --i) {
+  for (int i = kBlockBytes - 1; i >= 0; --i) {
     if (++ChainVector_[i] != 0) break;
   }
 }
@@ -82,12 +81,12 @@ void TBlockCipher64::IncrementCounter() {
 void TBlockCipher64::EncryptCBC(const std::uint8_t* input, std::uint8_t* output,
                                 std::uint32_t length) {
   CheckInitialized();
-  const std::uint32_t blocks = length / kB, tail = length % kB;
-  for (std::uint32_t j = 0; j < blocks; ++j, input += kB, output += kB) {
-    std::memmove(output, input, kB);
-    XorInto(output, ChainVector_, kB);
+  const std::uint32_t blocks = length / kBlockBytes, tail = length % kBlockBytes;
+  for (std::uint32_t j = 0; j < blocks; ++j, input += kBlockBytes, output += kBlockBytes) {
+    std::memmove(output, input, kBlockBytes);
+    XorInto(output, ChainVector_, kBlockBytes);
     EncryptBlock(output, output);
-    std::memcpy(ChainVector_, output, kB);
+    std::memcpy(ChainVector_, output, kBlockBytes);
   }
   if (tail != 0) EncipherTail(input, output, tail);
 }
@@ -95,13 +94,13 @@ void TBlockCipher64::EncryptCBC(const std::uint8_t* input, std::uint8_t* output,
 void TBlockCipher64::DecryptCBC(const std::uint8_t* input, std::uint8_t* output,
                                 std::uint32_t length) {
   CheckInitialized();
-  const std::uint32_t blocks = length / kB, tail = length % kB;
-  std::uint8_t saved[kB];
-  for (std::uint32_t j = 0; j < blocks; ++j, input += kB, output += kB) {
-    std::memcpy(saved, input, kB);
+  const std::uint32_t blocks = length / kBlockBytes, tail = length % kBlockBytes;
+  std::uint8_t saved[kBlockBytes];
+  for (std::uint32_t j = 0; j < blocks; ++j, input += kBlockBytes, output += kBlockBytes) {
+    std::memcpy(saved, input, kBlockBytes);
     DecryptBlock(saved, output);
-    XorInto(output, ChainVector_, kB);
-    std::memcpy(ChainVector_, saved, kB);
+    XorInto(output, ChainVector_, kBlockBytes);
+    std::memcpy(ChainVector_, saved, kBlockBytes);
   }
   if (tail != 0) EncipherTail(input, output, tail);
 }
@@ -109,9 +108,9 @@ void TBlockCipher64::DecryptCBC(const std::uint8_t* input, std::uint8_t* output,
 void TBlockCipher64::EncryptCFB8bit(const std::uint8_t* input, std::uint8_t* output,
                                     std::uint32_t length) {
   CheckInitialized();
-  std::uint8_t keystream[kB];
+  WipedScratch<kBlockBytes> keystream;
   for (std::uint32_t i = 0; i < length; ++i) {
-    EncryptBlock(ChainVector_, keystream);
+    EncryptBlock(ChainVector_, keystream.data());
     output[i] = static_cast<std::uint8_t>(input[i] ^ keystream[0]);
     ShiftIn(ChainVector_, output[i]);
   }
@@ -123,43 +122,41 @@ void TBlockCipher64::DecryptCFB8bit(const std::uint8_t* input, std::uint8_t* out
                                     std::uint32_t length) {
   CheckInitialized();
   constexpr std::uint32_t kRun = 256;
-  std::uint8_t window[kB + kRun];
-  std::uint8_t keystream[kRun];
+  std::uint8_t window[kBlockBytes + kRun];
+  WipedScratch<kRun> keystream;
   while (length > 0) {
     const std::uint32_t count = length < kRun ? length : kRun;
-    std::memcpy(window, ChainVector_, kB);
-    std::memcpy(window + kB, input, count);
-    EncryptCFB8bitRegisters(window, keystream, count);
+    std::memcpy(window, ChainVector_, kBlockBytes);
+    std::memcpy(window + kBlockBytes, input, count);
+    EncryptCFB8bitRegisters(window, keystream.data(), count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      output[i] = static_cast<std::uint8_t>(window[kB + i] ^ keystream[i]);
+      output[i] = static_cast<std::uint8_t>(window[kBlockBytes + i] ^ keystream[i]);
     }
-    std::memcpy(ChainVector_, window + count, kB);
+    std::memcpy(ChainVector_, window + count, kBlockBytes);
     input += count;
     output += count;
     length -= count;
   }
-  SecureFill(keystream, 0, sizeof keystream);
 }
 
 void TBlockCipher64::EncryptCFB8bitRegisters(const std::uint8_t* registers, std::uint8_t* keystream,
                                              std::uint32_t count) {
-  std::uint8_t block[kB];
+  WipedScratch<kBlockBytes> block;
   for (std::uint32_t k = 0; k < count; ++k) {
-    EncryptBlock(registers + k, block);
+    EncryptBlock(registers + k, block.data());
     keystream[k] = block[0];
   }
-  SecureFill(block, 0, sizeof block);
 }
 
 void TBlockCipher64::EncryptCFBblock(const std::uint8_t* input, std::uint8_t* output,
                                      std::uint32_t length) {
   CheckInitialized();
-  const std::uint32_t blocks = length / kB, tail = length % kB;
-  for (std::uint32_t j = 0; j < blocks; ++j, input += kB, output += kB) {
+  const std::uint32_t blocks = length / kBlockBytes, tail = length % kBlockBytes;
+  for (std::uint32_t j = 0; j < blocks; ++j, input += kBlockBytes, output += kBlockBytes) {
     EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, kB);
-    XorInto(output, ChainVector_, kB);
-    std::memcpy(ChainVector_, output, kB);
+    std::memmove(output, input, kBlockBytes);
+    XorInto(output, ChainVector_, kBlockBytes);
+    std::memcpy(ChainVector_, output, kBlockBytes);
   }
   if (tail != 0) EncipherTail(input, output, tail);
 }
@@ -167,14 +164,14 @@ void TBlockCipher64::EncryptCFBblock(const std::uint8_t* input, std::uint8_t* ou
 void TBlockCipher64::DecryptCFBblock(const std::uint8_t* input, std::uint8_t* output,
                                      std::uint32_t length) {
   CheckInitialized();
-  const std::uint32_t blocks = length / kB, tail = length % kB;
-  std::uint8_t saved[kB];
-  for (std::uint32_t j = 0; j < blocks; ++j, input += kB, output += kB) {
-    std::memcpy(saved, input, kB);
+  const std::uint32_t blocks = length / kBlockBytes, tail = length % kBlockBytes;
+  std::uint8_t saved[kBlockBytes];
+  for (std::uint32_t j = 0; j < blocks; ++j, input += kBlockBytes, output += kBlockBytes) {
+    std::memcpy(saved, input, kBlockBytes);
     EncryptBlock(ChainVector_, ChainVector_);
-    std::memcpy(output, saved, kB);
-    XorInto(output, ChainVector_, kB);
-    std::memcpy(ChainVector_, saved, kB);
+    std::memcpy(output, saved, kBlockBytes);
+    XorInto(output, ChainVector_, kBlockBytes);
+    std::memcpy(ChainVector_, saved, kBlockBytes);
   }
   if (tail != 0) EncipherTail(input, output, tail);
 }
@@ -182,11 +179,11 @@ void TBlockCipher64::DecryptCFBblock(const std::uint8_t* input, std::uint8_t* ou
 void TBlockCipher64::EncryptOFB(const std::uint8_t* input, std::uint8_t* output,
                                 std::uint32_t length) {
   CheckInitialized();
-  const std::uint32_t blocks = length / kB, tail = length % kB;
-  for (std::uint32_t j = 0; j < blocks; ++j, input += kB, output += kB) {
+  const std::uint32_t blocks = length / kBlockBytes, tail = length % kBlockBytes;
+  for (std::uint32_t j = 0; j < blocks; ++j, input += kBlockBytes, output += kBlockBytes) {
     EncryptBlock(ChainVector_, ChainVector_);
-    std::memmove(output, input, kB);
-    XorInto(output, ChainVector_, kB);
+    std::memmove(output, input, kBlockBytes);
+    XorInto(output, ChainVector_, kBlockBytes);
   }
   if (tail != 0) EncipherTail(input, output, tail);
 }
@@ -199,19 +196,19 @@ void TBlockCipher64::DecryptOFB(const std::uint8_t* input, std::uint8_t* output,
 void TBlockCipher64::EncryptCTR(const std::uint8_t* input, std::uint8_t* output,
                                 std::uint32_t length) {
   CheckInitialized();
-  const std::uint32_t blocks = length / kB, tail = length % kB;
-  std::uint8_t keystream[kB];
-  for (std::uint32_t j = 0; j < blocks; ++j, input += kB, output += kB) {
-    EncryptBlock(ChainVector_, keystream);
+  const std::uint32_t blocks = length / kBlockBytes, tail = length % kBlockBytes;
+  WipedScratch<kBlockBytes> keystream;
+  for (std::uint32_t j = 0; j < blocks; ++j, input += kBlockBytes, output += kBlockBytes) {
+    EncryptBlock(ChainVector_, keystream.data());
     IncrementCounter();
-    std::memmove(output, input, kB);
-    XorInto(output, keystream, kB);
+    std::memmove(output, input, kBlockBytes);
+    XorInto(output, keystream.data(), kBlockBytes);
   }
   if (tail != 0) {
-    EncryptBlock(ChainVector_, keystream);
+    EncryptBlock(ChainVector_, keystream.data());
     IncrementCounter();
     std::memmove(output, input, tail);
-    XorInto(output, keystream, tail);
+    XorInto(output, keystream.data(), tail);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "crypto/byte_order.h"
+#include "crypto/cpu_features.h"
 #include "crypto/secure_wipe.h"
 
 namespace velorna {
@@ -30,13 +31,6 @@ struct BextrBytes {
   static std::uint32_t Third(std::uint32_t x) { return PortableBytes::Third(x); }
 };
 
-bool HasBextr() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi") != 0;
-  }();
-  return has;
-}
 #endif
 
 }  // namespace
@@ -44,7 +38,7 @@ bool HasBextr() {
 // Calls fn<Bytes>(...) with the Bytes type that fits this processor.
 #ifdef VELORNA_BF_HAVE_BEXTR
 #define VELORNA_BF_DISPATCH(fn, ...) \
-  (HasBextr() ? fn<BextrBytes>(__VA_ARGS__) : fn<PortableBytes>(__VA_ARGS__))
+  (CpuHas(CpuFeature::Bmi1) ? fn<BextrBytes>(__VA_ARGS__) : fn<PortableBytes>(__VA_ARGS__))
 #else
 #define VELORNA_BF_DISPATCH(fn, ...) fn<PortableBytes>(__VA_ARGS__)
 #endif

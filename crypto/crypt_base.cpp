@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "crypto/crypt_base.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "crypto/base64.h"
+#include "crypto/checked_count.h"
 #include "crypto/crypt_ids.h"
 #include "crypto/secure_wipe.h"
 
@@ -39,9 +42,9 @@ bool THash::RunSelfTest() {
 void THash::Finish(std::uint8_t* /*digest*/) {}
 void THash::AddData(const std::uint8_t* /*buffer*/, std::uint32_t /*length*/) {}
 
-void THash::AddText(const std::string& text) {
+void THash::AddText(std::string_view text) {
   AddData(reinterpret_cast<const std::uint8_t*>(text.data()),
-          static_cast<std::uint32_t>(text.size()));
+          CheckedCount<std::uint32_t>(text.size(), "hashed text"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +97,7 @@ class DigestBuffer {
 
 }  // namespace
 
-void TCipher::InitializeFromPassphrase(const std::string& passphrase, const THashClass& hashClass) {
+void TCipher::InitializeFromPassphrase(std::string_view passphrase, const THashClass& hashClass) {
   if (IsInitialized_) Wipe();
   try {
     const std::int32_t hashSize = hashClass.QueryHashSize();
@@ -103,7 +106,8 @@ void TCipher::InitializeFromPassphrase(const std::string& passphrase, const THas
     if (hashSize < 0) throw ECipher(kMsgDigestMemory);
     DigestBuffer digest(static_cast<std::size_t>(hashSize) / 8);
     {
-      // Owned by this cipher while it exists, so a failure inside still gets it released.
+      // The unique_ptr releases the hash on every way out; the cipher is its owner meanwhile, as
+      // the framework creates its hashes.
       std::unique_ptr<THash> hash(hashClass.Create(this));
       hash->Initialize();
       hash->AddText(passphrase);
@@ -124,19 +128,60 @@ void TCipher::Wipe() {
 void TCipher::EncryptBuffer(const std::uint8_t*, std::uint8_t*, std::uint32_t) {}
 void TCipher::DecryptBuffer(const std::uint8_t*, std::uint8_t*, std::uint32_t) {}
 
+namespace {
+
+// Ciphers `text` a run at a time into a buffer on the stack and writes each run's Base64 into
+// `result`: no buffer the size of the text is needed. A run is whole Base64 groups and whole
+// blocks, and a cipher's buffer operations carry their chain from call to call, so the cipher text
+// is what one call over the whole text gives. There is always at least one call, so a cipher
+// without a key refuses even an empty text.
+template <class CipherRun>
+void EncipherToBase64(std::string_view text, std::string& result, CipherRun cipherRun) {
+  const auto length = CheckedCount<std::uint32_t>(text.size(), "text", kBase64MaxBytes);
+  constexpr std::uint32_t kRun = 3 * 8 * 64;
+  std::uint8_t cipherBytes[kRun];
+  const auto* input = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::uint32_t done = 0;
+  do {
+    const std::uint32_t count = std::min(length - done, kRun);
+    // A cipher whose buffer operation writes nothing gives the Base64 of zero bytes.
+    std::memset(cipherBytes, 0, count);
+    cipherRun(input + done, cipherBytes, count);
+    if (done == 0) result.resize(Base64EncodedLength(length));
+    Base64EncodeBytes(cipherBytes, result.data() + done / 3 * 4, static_cast<std::int32_t>(count));
+    done += count;
+  } while (done < length);
+}
+
+// Decodes the whole text in one call (the decoder's slots run across its groups) into `result`,
+// then deciphers it there.
+template <class DecipherRun>
+void DecipherFromBase64(std::string_view text, std::string& result, DecipherRun decipherRun) {
+  Base64DecodeInto(text, result);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(result.data());
+  decipherRun(bytes, bytes, CheckedCount<std::uint32_t>(result.size(), "text"));
+}
+
+}  // namespace
+
+void TCipher::EncryptText(std::string_view text, std::string& result) {
+  EncipherToBase64(text, result, [this](auto... run) { EncryptBuffer(run...); });
+}
+
+void TCipher::DecryptText(std::string_view text, std::string& result) {
+  DecipherFromBase64(text, result, [this](auto... run) { DecryptBuffer(run...); });
+}
+
 std::string TCipher::EncryptText(const std::string& text) {
-  std::string output(text.size(), '\0');
-  EncryptBuffer(reinterpret_cast<const std::uint8_t*>(text.data()),
-                reinterpret_cast<std::uint8_t*>(output.data()),
-                static_cast<std::uint32_t>(text.size()));
-  return Base64EncodeText(output);
+  std::string result;
+  EncryptText(std::string_view(text), result);
+  return result;
 }
 
 std::string TCipher::DecryptText(const std::string& text) {
-  std::string output = Base64DecodeText(text);
-  auto* bytes = reinterpret_cast<std::uint8_t*>(output.data());
-  DecryptBuffer(bytes, bytes, static_cast<std::uint32_t>(output.size()));
-  return output;
+  std::string result;
+  DecryptText(std::string_view(text), result);
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,19 +235,12 @@ void TBlockCipher::DecryptBuffer(const std::uint8_t* input, std::uint8_t* output
   }
 }
 
-std::string TBlockCipher::EncryptText(const std::string& text) {
-  std::string output(text.size(), '\0');
-  EncryptCFB8bit(reinterpret_cast<const std::uint8_t*>(text.data()),
-                 reinterpret_cast<std::uint8_t*>(output.data()),
-                 static_cast<std::uint32_t>(text.size()));
-  return Base64EncodeText(output);
+void TBlockCipher::EncryptText(std::string_view text, std::string& result) {
+  EncipherToBase64(text, result, [this](auto... run) { EncryptCFB8bit(run...); });
 }
 
-std::string TBlockCipher::DecryptText(const std::string& text) {
-  std::string output = Base64DecodeText(text);
-  auto* bytes = reinterpret_cast<std::uint8_t*>(output.data());
-  DecryptCFB8bit(bytes, bytes, static_cast<std::uint32_t>(output.size()));
-  return output;
+void TBlockCipher::DecryptText(std::string_view text, std::string& result) {
+  DecipherFromBase64(text, result, [this](auto... run) { DecryptCFB8bit(run...); });
 }
 
 void TBlockCipher::ExpandKey(const std::uint8_t*, std::uint32_t) {}

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The abstract hash, cipher and block-cipher bases, their exceptions and XorInto.
 //
-// Lifetime rule for every class below: a class that overrides Wipe ends its constructor with Wipe()
-// and starts its destructor with `if (IsInitialized()) Wipe();`. Inside a constructor or destructor
-// that call reaches the class's own override, so creation ends with the most derived Wipe and the
-// destruction of an initialised object runs it once (the bases then find the flag cleared).
+// Lifetime rule for every class below: a class that overrides Wipe starts its destructor with
+// `if (IsInitialized()) Wipe();`, and a new object is in the state Wipe leaves: the cipher classes
+// end their constructors with Wipe() (their wiped tables are 0xFF bytes, not zero), while TSha1,
+// whose wiped state is all zero, gets it from its members' initialisers. Inside a constructor or
+// destructor that call reaches the class's own override, so the destruction of an initialised
+// object runs the most derived Wipe once (the bases then find the flag cleared).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "crypto/component.h"
 
@@ -66,7 +69,7 @@ class THash : public TComponent {
   virtual void Finish(std::uint8_t* digest);
   virtual void Wipe() {}
   virtual void AddData(const std::uint8_t* buffer, std::uint32_t length);
-  void AddText(const std::string& text);
+  void AddText(std::string_view text);
 
  protected:
   bool IsInitialized_ = false;
@@ -114,13 +117,19 @@ class TCipher : public TComponent {
   // key: size / 8 whole bytes; size in bits; initVector: one block, or nullptr.
   virtual void Initialize(const std::uint8_t* key, std::uint32_t size,
                           const std::uint8_t* initVector = nullptr);
-  void InitializeFromPassphrase(const std::string& passphrase, const THashClass& hashClass);
+  void InitializeFromPassphrase(std::string_view passphrase, const THashClass& hashClass);
   virtual void Wipe();
   virtual void Restart() {}
   virtual void EncryptBuffer(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
   virtual void DecryptBuffer(const std::uint8_t* input, std::uint8_t* output, std::uint32_t length);
-  virtual std::string EncryptText(const std::string& text);
-  virtual std::string DecryptText(const std::string& text);
+  // The text operations into a caller's buffer: `result` becomes the Base64 cipher text of `text`,
+  // or the plain text of the Base64 `text`, keeping its capacity, so that a run of lines costs no
+  // allocation per line. After an exception its contents are unspecified.
+  virtual void EncryptText(std::string_view text, std::string& result);
+  virtual void DecryptText(std::string_view text, std::string& result);
+  // The same, returned.
+  std::string EncryptText(const std::string& text);
+  std::string DecryptText(const std::string& text);
 
  protected:
   bool IsInitialized_ = false;
@@ -147,8 +156,10 @@ class TBlockCipher : public TCipher {
   void DecryptBuffer(const std::uint8_t* input, std::uint8_t* output,
                      std::uint32_t length) override;
   // Always 8-bit CFB, whatever CipherMode holds.
-  std::string EncryptText(const std::string& text) override;
-  std::string DecryptText(const std::string& text) override;
+  using TCipher::DecryptText;
+  using TCipher::EncryptText;
+  void EncryptText(std::string_view text, std::string& result) override;
+  void DecryptText(std::string_view text, std::string& result) override;
 
   virtual void ExpandKey(const std::uint8_t* key, std::uint32_t size);
   virtual void LoadIV(const std::uint8_t* initVector);

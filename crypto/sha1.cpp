@@ -12,6 +12,7 @@
 #endif
 
 #include "crypto/byte_order.h"
+#include "crypto/cpu_features.h"
 #include "crypto/secure_wipe.h"
 
 namespace velorna {
@@ -160,14 +161,6 @@ VELORNA_AVX2 void ExpandEightSchedules(const std::uint8_t* blocks, __m256i* raw,
 }
 
 #undef VELORNA_AVX2
-
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
 #endif
 
 // One step: the five words change roles from step to step instead of being moved. Only
@@ -361,12 +354,14 @@ void TSha1::CompressPendingBlock() {
 
 void TSha1::CompressBlocks(const std::uint8_t* blocks, std::uint32_t count) {
 #ifdef VELORNA_SHA1_HAVE_AVX2
-  if (count >= 8 && HasAvx2()) {
+  if (count >= 8 && CpuHas(CpuFeature::Avx2)) {
     count = CompressSideBySide<8>(HashState_, blocks, count, ExpandEightSchedules);
   }
 #endif
 #if defined(__SSE2__)
-  if (count >= 4) count = CompressSideBySide<4>(HashState_, blocks, count, ExpandFourSchedules);
+  if (count >= 4 && CpuHas(CpuFeature::Sse2)) {
+    count = CompressSideBySide<4>(HashState_, blocks, count, ExpandFourSchedules);
+  }
 #endif
   std::uint32_t wk[80];
   for (; count > 0; --count, blocks += kBlockBytes) {

@@ -10,6 +10,7 @@ declare -A groups=(
   [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-dejavu-extra"
   [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
   [fuzz]="clang libclang-rt-14-dev"
+  [clang]="clang"
   [screenshot]="xvfb xauth imagemagick"
   [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
 )

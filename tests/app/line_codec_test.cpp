@@ -17,7 +17,7 @@ using test::kSessions;
 using test::Session;
 
 // The streaming forms, line by line on one codec.
-std::vector<std::string> StreamReturning(const std::string& passphrase, Direction direction,
+std::vector<std::string> StreamReturning(std::string_view passphrase, Direction direction,
                                          const std::vector<std::string>& lines) {
   LineCodec codec(passphrase, direction);
   std::vector<std::string> results;
@@ -25,7 +25,7 @@ std::vector<std::string> StreamReturning(const std::string& passphrase, Directio
   return results;
 }
 
-std::vector<std::string> StreamIntoBuffer(const std::string& passphrase, Direction direction,
+std::vector<std::string> StreamIntoBuffer(std::string_view passphrase, Direction direction,
                                           const std::vector<std::string>& lines) {
   LineCodec codec(passphrase, direction);
   std::vector<std::string> results;
@@ -37,7 +37,7 @@ std::vector<std::string> StreamIntoBuffer(const std::string& passphrase, Directi
   return results;
 }
 
-using Form = std::vector<std::string> (*)(const std::string&, Direction,
+using Form = std::vector<std::string> (*)(std::string_view, Direction,
                                           const std::vector<std::string>&);
 const std::pair<const char*, Form> kForms[] = {
     {"list", &LineCodec::Run},
@@ -128,8 +128,8 @@ TEST(LineCodec, EachRunStartsAfreshFromThePassphrase) {
   EXPECT_NE(Decode("sbagliato", Encode("segreto", lines)), lines);
 }
 
-// The buffer form spells out what EncryptText and DecryptText do; over random lines, damaged
-// cipher text included, it must agree with them exactly.
+// The buffer form reuses one result buffer whatever it held before; over random lines, damaged
+// cipher text included, it must agree with the returning form exactly.
 TEST(LineCodec, TheBufferFormAgreesWithTheTextOperations) {
   std::mt19937 random(1252);
   const std::string base64 = "ABCXYZabcxyz0189+/= ?\xC3";

@@ -394,6 +394,28 @@ TEST(BlockCipherBase, TextsUseEightBitCfbWhateverTheMode) {
   }
 }
 
+// The text operations cipher a long text a run at a time; the result must be one call's, at every
+// length around the runs' edges, into a result buffer that held something else before.
+TEST(BlockCipherBase, LongTextsGiveWhatOneCallOverTheWholeTextGives) {
+  std::mt19937 random(1536);
+  for (const std::size_t length : {1535u, 1536u, 1537u, 3072u, 3073u, 10000u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    const Bytes plain = RandomBytes(random, length);
+    TBlowfish cipher, reference;
+    Key(cipher, kKey);
+    Key(reference, kKey);
+    const Bytes cfb = Apply(reference, &TBlockCipher::EncryptCFB8bit, plain);
+    const std::string expected = Base64EncodeText(std::string(cfb.begin(), cfb.end()));
+    std::string result(7, '?');
+    cipher.EncryptText(std::string_view(reinterpret_cast<const char*>(plain.data()), length),
+                       result);
+    EXPECT_EQ(result, expected);
+    cipher.Restart();
+    cipher.DecryptText(expected, result);
+    EXPECT_EQ(result, std::string(plain.begin(), plain.end()));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Without a key nothing runs: every block, mode, vector and buffer operation refuses, before it
 // writes a byte or moves a vector, whatever the length.

@@ -5,75 +5,30 @@
 // in any block the key derivation releases. Meaningful in the optimised build (RelWithDebInfo,
 // -O2), where a plain memset before release may be dropped as a dead store.
 //
-// Objects to destroy are placed in a buffer of their own, which stays readable afterwards; blocks
-// released to the heap are inspected by a replacement operator delete at the moment of release.
+// The same for the containers for secrets (SecretString, SecretBytes). Objects to destroy are
+// placed in a buffer of their own, which stays readable afterwards; blocks released to the heap are
+// seen by the release probe of tests/support at the moment of release.
 #include <gtest/gtest.h>
 #include <nettle/sha1.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "crypto/blowfish.h"
+#include "crypto/secret_memory.h"
 #include "crypto/sha1.h"
+#include "tests/support/release_probe.h"
+#include "tests/support/secret_runs.h"
 
 namespace velorna {
 namespace {
 
-// Runs of secret bytes to look for; 4 bytes is one schedule word and one state word.
-class Secrets {
- public:
-  static constexpr std::size_t kRun = 4;
-
-  // Every kRun-byte window of the bytes.
-  void AddBytes(const void* memory, std::size_t count) {
-    const auto* bytes = static_cast<const std::uint8_t*>(memory);
-    for (std::size_t i = 0; i + kRun <= count; ++i) Add(bytes + i);
-  }
-  // 32-bit words as they sit in memory and in the other byte order, as a digest writes them.
-  void AddWords(const std::uint32_t* words, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      Add(reinterpret_cast<const std::uint8_t*>(&words[i]));
-      const std::uint32_t swapped = __builtin_bswap32(words[i]);
-      Add(reinterpret_cast<const std::uint8_t*>(&swapped));
-    }
-  }
-
-  // How many windows of the memory are one of the secrets.
-  std::size_t CountIn(const void* memory, std::size_t count) const {
-    const auto* bytes = static_cast<const std::uint8_t*>(memory);
-    std::size_t found = 0;
-    for (std::size_t i = 0; i + kRun <= count; ++i) {
-      Run window;
-      std::memcpy(window.data(), bytes + i, kRun);
-      if (std::binary_search(runs_.begin(), runs_.end(), window)) ++found;
-    }
-    return found;
-  }
-
-  // Call once all secrets are in, before CountIn.
-  void Seal() {
-    std::sort(runs_.begin(), runs_.end());
-    runs_.erase(std::unique(runs_.begin(), runs_.end()), runs_.end());
-  }
-
- private:
-  using Run = std::array<std::uint8_t, kRun>;
-  // Runs of one repeated byte are what a wipe writes (0x00, 0xFF): never secrets.
-  void Add(const std::uint8_t* bytes) {
-    Run run;
-    std::memcpy(run.data(), bytes, kRun);
-    if (std::all_of(run.begin(), run.end(), [&](std::uint8_t b) { return b == run[0]; })) return;
-    runs_.push_back(run);
-  }
-  std::vector<Run> runs_;
-};
+using test::SecretRuns;
 
 // Storage for one object, destroyed in place and read afterwards. Zeroed first, like every heap
 // block below, so that bytes left over from earlier use (padding is never written) cannot be
@@ -96,10 +51,10 @@ void KeyAndRun(TBlowfish& cipher) {
 }
 
 // The schedule and both vectors of a cipher keyed and run as KeyAndRun does.
-Secrets BlowfishMaterial() {
+SecretRuns BlowfishMaterial() {
   TBlowfish twin;
   KeyAndRun(twin);
-  Secrets secrets;
+  SecretRuns secrets;
   secrets.AddWords(&twin.SBoxes()[0][0], 4 * 256);
   secrets.AddWords(twin.PArray(), 18);
   std::uint8_t vector[8] = {};
@@ -113,7 +68,7 @@ Secrets BlowfishMaterial() {
 }
 
 TEST(WipeBlowfish, WipeLeavesNothingOfScheduleOrVectors) {
-  const Secrets secrets = BlowfishMaterial();
+  const SecretRuns secrets = BlowfishMaterial();
   TBlowfish cipher;
   KeyAndRun(cipher);
   ASSERT_GT(secrets.CountIn(&cipher, sizeof cipher), 1000u) << "the probe must see the key first";
@@ -122,7 +77,7 @@ TEST(WipeBlowfish, WipeLeavesNothingOfScheduleOrVectors) {
 }
 
 TEST(WipeBlowfish, DestructionInPlaceLeavesNothing) {
-  const Secrets secrets = BlowfishMaterial();
+  const SecretRuns secrets = BlowfishMaterial();
   Placement<TBlowfish> storage;
   auto* cipher = new (storage.bytes) TBlowfish();
   KeyAndRun(*cipher);
@@ -132,7 +87,7 @@ TEST(WipeBlowfish, DestructionInPlaceLeavesNothing) {
 }
 
 // A digest as bytes, and as the final state words it was read from.
-void AddDigest(const std::uint8_t (&digest)[SHA1_DIGEST_SIZE], Secrets& secrets) {
+void AddDigest(const std::uint8_t (&digest)[SHA1_DIGEST_SIZE], SecretRuns& secrets) {
   secrets.AddBytes(digest, sizeof digest);
   std::uint32_t state[5];
   std::memcpy(state, digest, sizeof state);
@@ -147,11 +102,11 @@ const std::string kMessage =
     "A message of more than sixty-four bytes, so that one block is compressed and the rest, "
     "this tail, waits.";
 
-Secrets Sha1Material() {
+SecretRuns Sha1Material() {
   sha1_ctx reference;
   sha1_init(&reference);
   sha1_update(&reference, kMessage.size(), reinterpret_cast<const std::uint8_t*>(kMessage.data()));
-  Secrets secrets;
+  SecretRuns secrets;
   secrets.AddWords(reference.state, 5);
   secrets.AddBytes(kMessage.data() + 64, kMessage.size() - 64);
   std::uint8_t digest[SHA1_DIGEST_SIZE];
@@ -167,7 +122,7 @@ void Start(TSha1& hash) {
 }
 
 TEST(WipeSha1, WipeAndFinishLeaveNothingOfStateOrBlock) {
-  const Secrets secrets = Sha1Material();
+  const SecretRuns secrets = Sha1Material();
   TSha1 hash;
   Start(hash);
   ASSERT_GT(secrets.CountIn(&hash, sizeof hash), 10u) << "the probe must see the state first";
@@ -182,7 +137,7 @@ TEST(WipeSha1, WipeAndFinishLeaveNothingOfStateOrBlock) {
 }
 
 TEST(WipeSha1, DestructionInPlaceOfAStartedHashLeavesNothing) {
-  const Secrets secrets = Sha1Material();
+  const SecretRuns secrets = Sha1Material();
   Placement<TSha1> storage;
   auto* hash = new (storage.bytes) TSha1();
   Start(*hash);
@@ -192,17 +147,17 @@ TEST(WipeSha1, DestructionInPlaceOfAStartedHashLeavesNothing) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Blocks released to the heap: a replacement operator delete (below) reports each one, as it is
-// at release, to the probe that is armed, if any. The probe only counts, so that it allocates
-// nothing inside operator delete.
+// Blocks released to the heap, seen by the release probe as they are at release. The probe only
+// counts, so that it allocates nothing inside operator delete.
 
-struct ReleaseProbe {
-  const Secrets* secrets = nullptr;
+struct SecretCounter : test::ReleaseProbe {
+  explicit SecretCounter(const SecretRuns& runs) : secrets(&runs) {}
+  const SecretRuns* secrets;
   std::size_t blocks = 0;
   std::size_t blocksHoldingSecrets = 0;
   std::size_t digestSizedBlocksOf0xFF = 0;  // 20 bytes, all 0xFF: a wiped digest buffer
 
-  void Inspect(const void* memory, std::size_t size) {
+  void Inspect(const void* memory, std::size_t size) override {
     ++blocks;
     if (secrets->CountIn(memory, size) > 0) ++blocksHoldingSecrets;
     const auto* bytes = static_cast<const std::uint8_t*>(memory);
@@ -212,30 +167,14 @@ struct ReleaseProbe {
   }
 };
 
-ReleaseProbe* armedProbe = nullptr;
-
-void Released(void* memory, std::size_t size) {
-  if (armedProbe == nullptr || memory == nullptr) return;
-  ReleaseProbe* probe = armedProbe;
-  armedProbe = nullptr;  // nothing it does may re-enter
-  probe->Inspect(memory, size);
-  armedProbe = probe;
-}
-
-class ArmedProbe {
- public:
-  explicit ArmedProbe(ReleaseProbe& probe) { armedProbe = &probe; }
-  ~ArmedProbe() { armedProbe = nullptr; }
-};
-
-Secrets PassphraseMaterial(const std::string& passphrase) {
+SecretRuns PassphraseMaterial(const std::string& passphrase) {
   std::uint8_t digest[SHA1_DIGEST_SIZE];
   sha1_ctx reference;
   sha1_init(&reference);
   sha1_update(&reference, passphrase.size(),
               reinterpret_cast<const std::uint8_t*>(passphrase.data()));
   sha1_digest(&reference, sizeof digest, digest);
-  Secrets secrets;
+  SecretRuns secrets;
   AddDigest(digest, secrets);
   secrets.Seal();
   return secrets;
@@ -243,12 +182,11 @@ Secrets PassphraseMaterial(const std::string& passphrase) {
 
 TEST(WipeKeyDerivation, ReleasesTheDigestBufferAndTheHashWithNoDigestByte) {
   const std::string passphrase = "short";  // held without a heap block of its own
-  const Secrets secrets = PassphraseMaterial(passphrase);
-  ReleaseProbe probe;
-  probe.secrets = &secrets;
+  const SecretRuns secrets = PassphraseMaterial(passphrase);
+  SecretCounter probe(secrets);
   TBlowfish cipher;
   {
-    ArmedProbe armed(probe);
+    test::ArmedReleaseProbe armed(probe);
     cipher.InitializeFromPassphrase(passphrase, HashClassOf<TSha1>());
   }
   EXPECT_GE(probe.blocks, 2u) << "the hash object and the digest buffer are released";
@@ -275,14 +213,13 @@ class FailingHash : public THash {
 };
 
 TEST(WipeKeyDerivation, AFailingHashStillLeavesTheDigestBufferWiped) {
-  Secrets secrets;
+  SecretRuns secrets;
   secrets.AddBytes(FailingHash::kWritten, sizeof FailingHash::kWritten);
   secrets.Seal();
-  ReleaseProbe probe;
-  probe.secrets = &secrets;
+  SecretCounter probe(secrets);
   TBlowfish cipher;
   {
-    ArmedProbe armed(probe);
+    test::ArmedReleaseProbe armed(probe);
     EXPECT_THROW(cipher.InitializeFromPassphrase("short", HashClassOf<FailingHash>()), ECipher);
   }
   EXPECT_EQ(probe.digestSizedBlocksOf0xFF, 1u);
@@ -291,43 +228,74 @@ TEST(WipeKeyDerivation, AFailingHashStillLeavesTheDigestBufferWiped) {
 
 // A keyed cipher released with delete: the schedule is gone by the time the block is freed.
 TEST(WipeBlowfish, DeleteReleasesNoScheduleWord) {
-  const Secrets secrets = BlowfishMaterial();
-  ReleaseProbe probe;
-  probe.secrets = &secrets;
+  const SecretRuns secrets = BlowfishMaterial();
+  SecretCounter probe(secrets);
   auto* cipher = new TBlowfish();
   KeyAndRun(*cipher);
   {
-    ArmedProbe armed(probe);
+    test::ArmedReleaseProbe armed(probe);
     delete cipher;
   }
   EXPECT_GE(probe.blocks, 1u);
   EXPECT_EQ(probe.blocksHoldingSecrets, 0u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The containers for secrets: no block they release, and nothing left in a short string's
+// in-object buffer, holds what they held. A plain vector and string are the probe's controls.
+
+const std::string kPassphrase = "correct horse battery staple, a passphrase of some length";
+
+SecretRuns PassphraseRuns(const std::string& passphrase) {
+  SecretRuns runs;
+  runs.AddBytes(passphrase.data(), passphrase.size());
+  runs.Seal();
+  return runs;
+}
+
+// Grown a byte at a time (each larger block replaces a smaller one), moved, copied, destroyed.
+template <class Container>
+std::size_t ReleasedBlocksHoldingThePassphrase() {
+  const SecretRuns runs = PassphraseRuns(kPassphrase);
+  SecretCounter probe(runs);
+  {
+    test::ArmedReleaseProbe armed(probe);
+    Container grown;
+    for (const char c : kPassphrase)
+      grown.push_back(static_cast<typename Container::value_type>(c));
+    const Container moved = std::move(grown);
+    const Container copy = moved;
+  }
+  return probe.blocksHoldingSecrets;
+}
+
+TEST(SecretContainers, ReleaseNoBlockHoldingTheSecret) {
+  EXPECT_GT(ReleasedBlocksHoldingThePassphrase<std::vector<std::uint8_t>>(), 0u) << "control";
+  EXPECT_GT(ReleasedBlocksHoldingThePassphrase<std::string>(), 0u) << "control";
+  EXPECT_EQ(ReleasedBlocksHoldingThePassphrase<SecretBytes>(), 0u);
+  EXPECT_EQ(ReleasedBlocksHoldingThePassphrase<SecretString>(), 0u);
+}
+
+// A string this short lives inside the object, where no allocator sees it.
+TEST(SecretContainers, AShortStringLeavesNothingInTheObjectMovedFromOrNot) {
+  const std::string shortPassphrase = "sesamo-apriti";
+  const SecretRuns runs = PassphraseRuns(shortPassphrase);
+
+  Placement<std::string> plain;
+  auto* control = new (plain.bytes) std::string(shortPassphrase);
+  control->~basic_string();
+  ASSERT_GT(runs.CountIn(plain.bytes, sizeof plain.bytes), 0u) << "a plain string leaves it";
+
+  Placement<SecretString> source, target;
+  auto* original = new (source.bytes) SecretString(shortPassphrase.data());
+  ASSERT_GT(runs.CountIn(source.bytes, sizeof source.bytes), 0u) << "kept in the object";
+  auto* moved = new (target.bytes) SecretString(std::move(*original));
+  EXPECT_EQ(std::string_view(*moved), shortPassphrase);
+  original->~SecretString();
+  moved->~SecretString();
+  EXPECT_EQ(runs.CountIn(source.bytes, sizeof source.bytes), 0u) << "moved from";
+  EXPECT_EQ(runs.CountIn(target.bytes, sizeof target.bytes), 0u) << "moved to";
+}
+
 }  // namespace
 }  // namespace velorna
-
-// The replacement allocation functions of this test program, so that ReleaseProbe sees released
-// blocks before they are freed. Each block carries its size in a header of one maximal alignment,
-// so that unsized releases know it too.
-namespace {
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-}
-
-void* operator new(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::calloc(1, kHeader + size));
-  if (block == nullptr) throw std::bad_alloc();
-  std::memcpy(block, &size, sizeof size);
-  return block + kHeader;
-}
-void operator delete(void* memory) noexcept {
-  if (memory == nullptr) return;
-  auto* block = static_cast<unsigned char*>(memory) - kHeader;
-  std::size_t size = 0;
-  std::memcpy(&size, block, sizeof size);
-  velorna::Released(memory, size);
-  std::free(block);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  operator delete(memory);
-}
