@@ -214,7 +214,7 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   fs::create_symlink("made-through-link", scratch.Path("new-link"));
   const auto linkKeptAndFileWritten = [&](fs::path link, fs::path target) {
     return [&, link, target](const CliResult&) {
-      EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+      ASSERT_TRUE(fs::is_symlink(link)) << "the link was replaced";
       EXPECT_EQ(fs::read_symlink(link), target);
       EXPECT_EQ(ReadFile(link.parent_path() / target), Encoded("segreto", {"ciao"}));
       for (const auto& entry : fs::directory_iterator(scratch.Path("dotfiles")))
