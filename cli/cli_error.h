@@ -3,7 +3,6 @@
 #pragma once
 
 #include <stdexcept>
-#include <string>
 
 namespace velorna::cli {
 
@@ -11,8 +10,5 @@ class CliError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// "what: the system's reason" for the errno of the call that just failed.
-std::string SystemErrorText(const std::string& what);
 
 }  // namespace velorna::cli

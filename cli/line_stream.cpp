@@ -10,6 +10,7 @@
 
 #include "app/text_model.h"
 #include "cli/cli_error.h"
+#include "cli/platform.h"
 
 namespace velorna::cli {
 
@@ -25,6 +26,12 @@ InputLine SplitBreak(std::string_view read) {
   if (!read.ends_with('\n')) return {read, {}};
   const std::size_t breakLength = read.ends_with("\r\n") ? 2 : 1;
   return {read.substr(0, read.size() - breakLength), read.substr(read.size() - breakLength)};
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
 }
 
 // "line N" without an allocation per line.
@@ -46,7 +53,7 @@ class LineName {
 
 void Write(std::FILE* output, std::string_view bytes) {
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
-    throw CliError(SystemErrorText("cannot write the output"));
+    throw CliError(platform::SystemErrorText("cannot write the output"));
   }
 }
 
@@ -67,9 +74,17 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
     char* buffer = readBuffer.release();
     const ssize_t count = getline(&buffer, &readCapacity, input);
     readBuffer.reset(buffer);
-    if (count < 0) break;  // a last empty line is not a line
+    if (count < 0) {
+      // Only the end of the input ends the loop: a failure to read (or to find memory for a
+      // long line) must not pass for a shorter text.
+      if (std::feof(input) && !std::ferror(input)) break;  // a last empty line is not a line
+      throw CliError(platform::SystemErrorText("cannot read " + settings.inputName));
+    }
     ++lineNumber;
-    const InputLine line = SplitBreak({buffer, static_cast<std::size_t>(count)});
+    std::string_view read(buffer, static_cast<std::size_t>(count));
+    // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the text.
+    if (lineNumber == 1 && !settings.raw) read = WithoutByteOrderMark(read);
+    const InputLine line = SplitBreak(read);
     try {
       if (settings.raw) {
         codec.Transform(line.text, result);
@@ -91,9 +106,6 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
       throw ELineTooLong(std::string(lineName.For(lineNumber)) + ": " + error.what());
     }
     Write(output, line.lineBreak);
-  }
-  if (std::ferror(input)) {
-    throw CliError(SystemErrorText("cannot read " + settings.inputName));
   }
 }
 

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // velorna-cli: the window's encode and decode commands for scripts and files.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -16,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/passphrase.h"
+#include "cli/platform.h"
 #include "cli/secret.h"
 #include "crypto/blowfish.h"
 #include "crypto/sha1.h"
@@ -45,17 +44,17 @@ int RunSelfTest() {
 // Opens the input at once, so that an unreadable file fails before any output.
 std::FILE* OpenInput(const Options& options) {
   if (!options.input) return stdin;
-  std::FILE* input = std::fopen(options.input->c_str(), "rb");
-  if (input == nullptr) throw CliError(SystemErrorText("cannot read " + *options.input));
-  struct stat status {};
-  if (fstat(fileno(input), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(input);
-    throw CliError("cannot read " + *options.input + ": it is a directory");
+  const std::string& name = *options.input;
+  if (platform::KindOf(name) == platform::FileKind::Directory) {
+    throw CliError("cannot read " + name + ": it is a directory");
   }
+  std::FILE* input = std::fopen(name.c_str(), "rb");
+  if (input == nullptr) throw CliError(platform::SystemErrorText("cannot read " + name));
   return input;
 }
 
 int RunCoding(const Options& options) {
+  ClaimPassphraseSource(options.passphrase);
   std::FILE* input = OpenInput(options);
   std::setvbuf(input, nullptr, _IOFBF, kInputBufferSize);
   struct InputCloser {
@@ -72,9 +71,9 @@ int RunCoding(const Options& options) {
   {
     // The passphrase lives only until the cipher is keyed.
     Secret typed;
-    ReadPassphrase(options.passphrase, typed);
+    ReadPassphrase(options.passphrase, direction == Direction::Encode, typed);
     Secret keyBytes;
-    PassphraseBytes(typed, options.raw, keyBytes);
+    PassphraseBytes(typed, keyBytes);
     typed.Wipe();
     codec = std::make_unique<LineCodec>(keyBytes.Bytes(), direction);
   }
@@ -85,7 +84,17 @@ int RunCoding(const Options& options) {
   return kExitSuccess;
 }
 
+// What went to standard output must have reached it: a full disk is a failure, not a success.
+int CloseStandardOutput(int status) {
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  const bool closed = std::fclose(stdout) == 0;
+  if (status != kExitSuccess || (closed && !failed)) return status;  // one error line at most
+  return ReportFailure(platform::SystemErrorText("cannot write standard output"), kExitFailure);
+}
+
 int Run(const std::vector<std::string>& arguments) {
+  // Before any passphrase is read.
+  platform::KeepMemoryPrivate();
   try {
     const Options options = ParseOptions(arguments);
     switch (options.command) {
@@ -115,5 +124,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace velorna::cli
 
 int main(int argc, char** argv) {
-  return velorna::cli::Run(std::vector<std::string>(argv, argv + argc));
+  const int status = velorna::cli::Run(std::vector<std::string>(argv, argv + argc));
+  return velorna::cli::CloseStandardOutput(status);
 }

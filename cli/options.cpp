@@ -19,13 +19,17 @@ const char* const kUsageText =
     "  -o, --output F          write to F: a temporary file beside it, renamed over F only on\n"
     "                          success\n"
     "  --raw                   cipher the input's bytes unchanged, and write decoded bytes\n"
-    "                          unchanged (default: UTF-8 text, ciphered as Windows-1252 bytes)\n"
+    "                          unchanged (default: UTF-8 text, ciphered as Windows-1252 bytes;\n"
+    "                          decoded control characters then show as visible pictures such\n"
+    "                          as \u2400 and are not given back byte for byte: use --raw for "
+    "that)\n"
     "  --passphrase-env VAR    take the passphrase from environment variable VAR\n"
     "  --passphrase-file F     take the passphrase from the first line of file F\n"
     "  --passphrase-fd N       take the passphrase from the first line read from descriptor N\n"
     "\n"
-    "Without a passphrase option the passphrase is asked for on the terminal, without echo.\n"
-    "The passphrase is lower-cased as the window's passphrase box does.\n"
+    "Without a passphrase option the passphrase is asked for on the terminal, without echo\n"
+    "(twice when encoding). The passphrase is always UTF-8 text, also with --raw, and is\n"
+    "lower-cased as the window's passphrase box does. encode refuses an empty passphrase.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
 namespace {
@@ -40,7 +44,8 @@ int ParseFileDescriptor(const std::string& text) {
   int value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-    Fail("--passphrase-fd needs a descriptor number, not '" + text + "'");
+    // The value is not repeated: a passphrase given here by mistake would show in the message.
+    Fail("--passphrase-fd needs a descriptor number");
   }
   return value;
 }
@@ -54,11 +59,13 @@ class ArgumentReader {
   bool AtEnd() const { return next_ >= arguments_.size(); }
   const std::string& Take() { return arguments_[next_++]; }
 
-  // The value of an option given as "--name VALUE" or "--name=VALUE".
+  // The value of an option given as "--name VALUE" or "--name=VALUE". An empty one is most
+  // likely an unset shell variable, so it is refused rather than taken as a name.
   std::string ValueOf(std::string_view name, const std::optional<std::string>& inlineValue) {
-    if (inlineValue) return *inlineValue;
-    if (AtEnd()) Fail(std::string(name) + " needs a value");
-    return Take();
+    if (!inlineValue && AtEnd()) Fail(std::string(name) + " needs a value");
+    std::string value = inlineValue ? *inlineValue : Take();
+    if (value.empty()) Fail(std::string(name) + " needs a value, not an empty one");
+    return value;
   }
 
  private:
@@ -82,6 +89,7 @@ void ParseCodingOptions(const std::vector<std::string>& arguments, Options& opti
     const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
     if (!isOption) {
       if (inputSeen) Fail("more than one input file: '" + argument + "'");
+      if (argument.empty()) Fail("the input file name '' is empty");
       inputSeen = true;
       if (argument != "-") options.input = argument;  // "-" is standard input, as if absent
       continue;

@@ -3,7 +3,9 @@
 // overwritten when done, so the secret does not linger in freed memory.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "crypto/secure_wipe.h"
 
@@ -21,6 +23,12 @@ class Secret {
   void Append(char byte) {
     if (bytes_.size() == bytes_.capacity()) Grow(bytes_.capacity() * 2);
     bytes_ += byte;
+  }
+  void Append(std::string_view bytes) {
+    if (bytes_.size() + bytes.size() > bytes_.capacity()) {
+      Grow(std::max(bytes_.capacity() * 2, bytes_.size() + bytes.size()));
+    }
+    bytes_.append(bytes);
   }
   // Room for `size` bytes without a move; bytes appended up to it stay in place.
   void Reserve(std::size_t size) {

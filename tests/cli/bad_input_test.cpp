@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "app/line_codec.h"
 #include "app/line_list.h"
@@ -62,6 +66,42 @@ bool IsCharacterDevice(const fs::path& path) {
   return fs::is_character_file(fs::symlink_status(path));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Waits up to 10 seconds for a hidden file, the output's temporary one, to show in `folder`.
+bool TemporaryFileAppears(const fs::path& folder) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().starts_with(".")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits up to 10 seconds for the value of `variable` to leave what others may read of the
+// program's environment (it may also become unreadable to them altogether).
+bool EnvironmentLosesItsSecret(pid_t program, const std::string& variable,
+                               const std::string& secret) {
+  const std::string path = "/proc/" + std::to_string(program) + "/environ";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (access(path.c_str(), R_OK) != 0) return true;
+    // The name stays where it was; only then has the program surely started.
+    const std::string environment = ReadFile(path);
+    if (environment.find(variable + "=") != std::string::npos &&
+        environment.find(secret) == std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 struct Row {
   std::string name;
   CliCall call;
@@ -87,7 +127,9 @@ void RunRow(const Row& row) {
     EXPECT_TRUE(result.output == *row.output) << "output differs";
   }
   // Whatever a successful run makes of the lines, it keeps every line and its break.
-  if (result.status == 0 && !row.call.input.empty()) {
+  const bool toStandardOutput = std::find(row.call.arguments.begin(), row.call.arguments.end(),
+                                          "-o") == row.call.arguments.end();
+  if (result.status == 0 && !row.call.input.empty() && toStandardOutput) {
     EXPECT_EQ(BreaksOf(result.output), BreaksOf(row.call.input));
   }
   if (row.decodesTo) {
@@ -159,24 +201,150 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   spaced[4] = ' ';
 
   const fs::path full = FullDevice(scratch);
+  const auto into = [](const fs::path& standardOutput, CliCall call) {
+    call.standardOutput = standardOutput;
+    return call;
+  };
+  WriteFile(scratch.Path("three.txt"), "uno\ndue\ntre\n");
+
+  // A link into another folder, and one whose file is not there yet.
+  fs::create_directory(scratch.Path("dotfiles"));
+  WriteFile(scratch.Path("dotfiles/real"), kOldContents);
+  fs::create_symlink("dotfiles/real", scratch.Path("link"));
+  fs::create_symlink("made-through-link", scratch.Path("new-link"));
+  const auto linkKeptAndFileWritten = [&](fs::path link, fs::path target) {
+    return [&, link, target](const CliResult&) {
+      ASSERT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+      EXPECT_EQ(fs::read_symlink(link), target);
+      EXPECT_EQ(ReadFile(link.parent_path() / target), Encoded("segreto", {"ciao"}));
+      for (const auto& entry : fs::directory_iterator(scratch.Path("dotfiles")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "temporary file left";
+    };
+  };
+  const fs::path setuid = scratch.Path("setuid");
+  WriteFile(setuid, kOldContents);
+  fs::permissions(setuid, static_cast<fs::perms>(04755));
+
+  // Four lines, the third of 64 MiB, read where 48 MiB of address space is all there is.
+  std::string longThirdLine = "uno\ndue\n" + std::string(64 << 20, 'x') + "\nquattro\n";
+  WriteFile(scratch.Path("long-third-line.txt"), longThirdLine);
+  longThirdLine = {};
+  CliCall outOfMemory = {with(encode, {scratch.Path("long-third-line.txt"), "-o", kept}), "", env};
+  outOfMemory.memoryLimitKiB = 48000;
+
+  // A signal in the middle of writing an output file removes the temporary file, keeps the file
+  // and ends the program by that signal (the shell shows 128 + its number).
+  const auto interrupted = [&](int signalNumber) {
+    CliCall call = {with(decode, {"-o", kept}), cipher, env};
+    call.whileRunning = [&scratch, signalNumber](pid_t program, int) {
+      EXPECT_TRUE(TemporaryFileAppears(scratch.Root())) << "no temporary file was made";
+      kill(program, signalNumber);
+    };
+    return Row{.name = std::string("output file, then ") + strsignal(signalNumber),
+               .call = call,
+               .status = -1,
+               .output = "",
+               .check = [&, signalNumber](const CliResult& result) {
+                 EXPECT_EQ(result.signal, signalNumber);
+                 keptUnchanged(result);
+               }};
+  };
+
+  // The passphrase from the environment, while the program still runs (it waits for the rest of
+  // its input).
+  CliCall passphraseWatched = {encode, "ciao\nmondo\n", {"VP=hushhush"}};
+  passphraseWatched.whileRunning = [](pid_t program, int) {
+    EXPECT_TRUE(EnvironmentLosesItsSecret(program, "VP", "hushhush"));
+    const std::string limits = ReadFile("/proc/" + std::to_string(program) + "/limits");
+    EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos)
+        << limits;
+  };
+  const auto showsNoneOf = [](std::vector<std::string> pieces) {
+    return [pieces](const CliResult& result) {
+      for (const std::string& piece : pieces)
+        EXPECT_EQ(result.error.find(piece), std::string::npos) << "shows '" << piece << "'";
+    };
+  };
 
   const std::string controls("a\0b\x01\x1b\x7f\tc\n", 9);
-  const Row rows[] = {
-      // Passphrases: any length makes a key, the SHA-1 digest of its bytes.
-      {.name = "empty passphrase",
-       .call = {encode, "ciao\n", {"VP="}},
-       .output = Encoded("", {"ciao"}),
-       .decodesTo = "ciao\n"},
+  const std::vector<Row> rows = {
+      // Passphrases: any length up to 1 MiB makes a key, the SHA-1 digest of its bytes.
+      {.name = "empty passphrase: encode refuses it",
+       .call = {with(encode, {"-o", kept}), "ciao\n", {"VP="}},
+       .status = 1,
+       .output = "",
+       .error = "the passphrase is empty",
+       .check = keptUnchanged},
+      {.name = "empty passphrase: decode takes it, for old cipher text",
+       .call = {decode, Encoded("", {"ciao"}), {"VP="}},
+       .output = "ciao\n"},
       {.name = "passphrase of 1 MB",
        .call = {{"encode", "--passphrase-file", scratch.Path("long-passphrase.txt")}, "ciao\n"},
        .output = Encoded(megabytePassphrase, {"ciao"}),
        .decodesTo = "ciao\n"},
+      {.name = "passphrase of 1 MB and one byte",
+       .call = {{"encode", "--passphrase-fd", "3"}, "ciao\n", {}, megabytePassphrase + "x\n"},
+       .status = 1,
+       .output = "",
+       .error = "the passphrase from descriptor 3 is longer than 1 MiB"},
+      {.name = "passphrase file that never ends a line",
+       .call = {{"encode", "--passphrase-file", "/dev/zero"}, "ciao\n"},
+       .status = 1,
+       .output = "",
+       .error = "the passphrase from /dev/zero is longer than 1 MiB"},
+      // A file opened later must not take the number of a closed descriptor and be read as
+      // the passphrase.
+      {.name = "passphrase descriptor closed",
+       .call = {{"encode", scratch.Path("three.txt"), "--passphrase-fd", "3", "-o", kept}},
+       .status = 1,
+       .output = "",
+       .error = "descriptor 3 is not open",
+       .check = keptUnchanged},
+      // Errors about a passphrase say what is wrong without showing any of it.
+      {.name = "passphrase with a character outside Windows-1252",
+       .call = {encode, "ciao\n", {"VP=my\u4E2Dsecret"}},
+       .status = 1,
+       .output = "",
+       .error = "the passphrase must be UTF-8 text",
+       .check = showsNoneOf({"U+4E2D", "\u4E2D", "byte 3", "secret"})},
+      {.name = "passphrase that is not UTF-8",
+       .call = {encode, "ciao\n", {"VP=my\xE9secret"}},
+       .status = 1,
+       .output = "",
+       .error = "the passphrase must be UTF-8 text",
+       .check = showsNoneOf({"invalid UTF-8", "byte 3", "secret"})},
+      {.name = "passphrase given as a descriptor number",
+       .call = {{"encode", "--passphrase-fd", "my secret"}, "ciao\n"},
+       .status = 2,
+       .output = "",
+       .error = "--passphrase-fd needs a descriptor number",
+       .check = showsNoneOf({"secret"})},
+      {.name = "the environment variable is scrubbed once read, and no core is dumped",
+       .call = passphraseWatched,
+       .output = Encoded("hushhush", {"ciao", "mondo"})},
 
       // Plain text.
       {.name = "text of only line breaks",
        .call = {encode, "\n\r\n\n", env},
        .output = "\n\r\n\n",
        .decodesTo = "\n\r\n\n"},
+      {.name = "a byte-order mark at the start is skipped",
+       .call = {encode,
+                "\xEF\xBB\xBF"
+                "ciao\n",
+                env},
+       .output = Encoded("segreto", {"ciao"}),
+       .decodesTo = "ciao\n"},
+      {.name = "a byte-order mark before cipher text is skipped",
+       .call = {decode, "\xEF\xBB\xBF" + cipher, env},
+       .output = first + "\n" + second + "\n"},
+      {.name = "a byte-order mark in raw mode is data",
+       .call = {with(encode, {"--raw"}),
+                "\xEF\xBB\xBF"
+                "ciao\n",
+                env},
+       .decodesTo = "\xEF\xBB\xBF"
+                    "ciao\n"},
       {.name = "a 10 MB single line",
        .call = {encode, tenMegabyteLine, env},
        .decodesTo = tenMegabyteLine,
@@ -272,8 +440,54 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .output = "",
        .error = "Not a directory",
        .check = keptUnchanged},
+      {.name = "output through a symbolic link: the link stays, its file gets the output",
+       .call = {with(encode, {"-o", scratch.Path("link")}), "ciao\n", env},
+       .output = "",
+       .check = linkKeptAndFileWritten(scratch.Path("link"), "dotfiles/real")},
+      {.name = "output through a link to a file not made yet",
+       .call = {with(encode, {"-o", scratch.Path("new-link")}), "ciao\n", env},
+       .output = "",
+       .check = linkKeptAndFileWritten(scratch.Path("new-link"), "made-through-link")},
+      {.name = "output onto a setuid file: the bits are not carried",
+       .call = {with(encode, {"-o", setuid}), "ciao\n", env},
+       .output = "",
+       .check =
+           [&](const CliResult&) {
+             EXPECT_EQ(ReadFile(setuid), Encoded("segreto", {"ciao"}));
+             struct stat status {};
+             ASSERT_EQ(stat(setuid.c_str(), &status), 0);
+             EXPECT_EQ(status.st_mode & 07777, 0755u);
+           }},
+      {.name = "a failed read is a failure (here no memory for a long line)",
+       .call = outOfMemory,
+       .status = 1,
+       .output = "",
+       .error = "cannot read " + scratch.Path("long-third-line.txt").string() +
+                ": Cannot allocate memory",
+       .check = keptUnchanged},
+      interrupted(SIGINT),
+      interrupted(SIGTERM),
+      interrupted(SIGHUP),
+
+      // Standard output that cannot be written: a failure even where the output is small.
+      {.name = "selftest into a full device",
+       .call = into(full, {{"selftest"}}),
+       .status = 1,
+       .error = "cannot write standard output: No space left on device"},
+      {.name = "help into a full device",
+       .call = into(full, {{"--help"}}),
+       .status = 1,
+       .error = "cannot write standard output: No space left on device"},
+      {.name = "version into a full device",
+       .call = into(full, {{"--version"}}),
+       .status = 1,
+       .error = "cannot write standard output: No space left on device"},
   };
-  for (const Row& row : rows) RunRow(row);
+  for (const Row& row : rows) {
+    // A sanitizer's shadow memory does not fit under a small address-space limit.
+    if (kSanitized && row.call.memoryLimitKiB) continue;
+    RunRow(row);
+  }
 }
 
 }  // namespace

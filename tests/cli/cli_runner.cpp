@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -37,25 +38,46 @@ void WriteFile(const std::filesystem::path& path, const std::string& contents) {
 
 namespace {
 
-// Starts velorna-cli with standard input opened from `inputPath`, in a session of its own: when
-// the input is a terminal, opening it there makes it the session's controlling terminal.
-pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDirectory& streams) {
+// Starts velorna-cli with standard input opened from `inputPath` (or the read end of
+// `inputPipe`), in a session of its own: when the input is a terminal, opening it there makes it
+// the session's controlling terminal.
+pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDirectory& streams,
+            const int* inputPipe = nullptr) {
   if (call.descriptor3) WriteFile(streams.Path("fd3"), *call.descriptor3);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDWR, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, streams.Path("out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (inputPipe != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
+    posix_spawn_file_actions_addclose(&actions, inputPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, inputPipe[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDWR, 0);
+  }
+  const std::string outputPath = call.standardOutput.value_or(streams.Path("out"));
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_addopen(&actions, 2, streams.Path("err").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (call.descriptor3) {
     posix_spawn_file_actions_addopen(&actions, 3, streams.Path("fd3").c_str(), O_RDONLY, 0);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 3);  // whatever this process has open there
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // The signals a test sends act as they do for a user, whatever this process ignores.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&defaults, signalNumber);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> argumentStrings = {VELORNA_CLI_PATH};
+  if (call.memoryLimitKiB) {
+    argumentStrings = {"/bin/sh", "-c",
+                       "ulimit -v " + std::to_string(*call.memoryLimitKiB) + R"( && exec "$@")",
+                       "sh", VELORNA_CLI_PATH};
+  }
   argumentStrings.insert(argumentStrings.end(), call.arguments.begin(), call.arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : argumentStrings) argv.push_back(argument.data());
@@ -72,8 +94,7 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   envp.push_back(nullptr);
 
   pid_t child = 0;
-  const int spawned =
-      posix_spawn(&child, VELORNA_CLI_PATH, &actions, &attributes, argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) throw std::runtime_error("cannot start " VELORNA_CLI_PATH);
@@ -87,19 +108,25 @@ CliResult Wait(pid_t child, const ScratchDirectory& streams) {
   }
   CliResult result;
   result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  result.signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
   result.output = ReadFile(streams.Path("out"));
   result.error = ReadFile(streams.Path("err"));
   return result;
 }
 
-// Reads what the terminal shows until `expected` appears or nothing more comes for 10 seconds.
-void ReadScreenUntil(int terminal, std::string& screen, std::string_view expected) {
-  while (screen.find(expected) == std::string::npos) {
+// Reads what the terminal shows until `expected` appears past `from` or nothing more comes for
+// 10 seconds; returns where the search for the next one starts.
+std::size_t ReadScreenUntil(int terminal, std::string& screen, std::string_view expected,
+                            std::size_t from = 0) {
+  for (;;) {
+    if (const std::size_t found = screen.find(expected, from); found != std::string::npos) {
+      return found + expected.size();
+    }
     pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, 10000) <= 0) return;
+    if (poll(&ready, 1, 10000) <= 0) return screen.size();
     char buffer[256];
     const ssize_t count = read(terminal, buffer, sizeof buffer);
-    if (count <= 0) return;  // EIO once the child has closed the terminal
+    if (count <= 0) return screen.size();  // EIO once the child has closed the terminal
     screen.append(buffer, static_cast<std::size_t>(count));
   }
 }
@@ -109,11 +136,24 @@ void ReadScreenUntil(int terminal, std::string& screen, std::string_view expecte
 CliResult RunCli(const CliCall& call) {
   // Files rather than pipes: nothing to interleave, so no deadlock on large outputs.
   ScratchDirectory streams;
-  WriteFile(streams.Path("in"), call.input);
-  return Wait(Spawn(call, streams.Path("in"), streams), streams);
+  if (!call.whileRunning) {
+    WriteFile(streams.Path("in"), call.input);
+    return Wait(Spawn(call, streams.Path("in"), streams), streams);
+  }
+  int inputPipe[2];
+  if (pipe2(inputPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = Spawn(call, "", streams, inputPipe);
+  close(inputPipe[0]);
+  if (write(inputPipe[1], call.input.data(), call.input.size()) < 0) {
+    throw std::runtime_error("write failed");
+  }
+  call.whileRunning(child, inputPipe[1]);
+  close(inputPipe[1]);
+  return Wait(child, streams);
 }
 
-CliResult RunCliOnTerminal(const CliCall& call, const std::string& typed, std::string& screen) {
+CliResult RunCliOnTerminal(const CliCall& call, const std::vector<Typing>& steps,
+                           std::string& screen) {
   ScratchDirectory streams;
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
@@ -121,8 +161,15 @@ CliResult RunCliOnTerminal(const CliCall& call, const std::string& typed, std::s
   }
   const pid_t child = Spawn(call, ptsname(terminal), streams);
   // Type only once the prompt is up: echo is off by then, and nothing typed is flushed.
-  ReadScreenUntil(terminal, screen, "Passphrase: ");
-  if (write(terminal, typed.data(), typed.size()) < 0) throw std::runtime_error("write failed");
+  std::size_t seen = 0;
+  for (const Typing& step : steps) {
+    seen = ReadScreenUntil(terminal, screen, step.after, seen);
+    if (write(terminal, step.typed.data(), step.typed.size()) < 0) {
+      throw std::runtime_error("write failed");
+    }
+  }
+  // Whatever it waits for now is not coming: the end of input ends it.
+  if (write(terminal, "\x04", 1) < 0) throw std::runtime_error("write failed");
   CliResult result = Wait(child, streams);
   ReadScreenUntil(terminal, screen, "\x01never shown");
   close(terminal);

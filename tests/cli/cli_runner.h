@@ -4,9 +4,13 @@
 // controlling terminal, so a missing passphrase source fails instead of waiting at a prompt.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velorna::test {
@@ -23,11 +27,17 @@ struct CliCall {
   std::vector<std::string> arguments;      // after the program name
   std::string input;                       // standard input
   std::vector<std::string> environment;    // "NAME=value"; nothing else but sanitizer settings
-  std::optional<std::string> descriptor3;  // when set, readable on descriptor 3
+  std::optional<std::string> descriptor3;  // when set, readable on descriptor 3; else closed
+  std::optional<std::string> standardOutput = std::nullopt;  // a file to write to instead
+  std::optional<long> memoryLimitKiB = std::nullopt;         // of address space
+  // When set, standard input is a pipe: `input` is written to it, then this runs while the
+  // program does, then the pipe is closed.
+  std::function<void(pid_t program, int inputPipe)> whileRunning = nullptr;
 };
 
 struct CliResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string output;
   std::string error;
 };
@@ -51,8 +61,15 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& contents);
 
 CliResult RunCli(const CliCall& call);
-// The same with a pseudo-terminal as controlling terminal and standard input: `typed` is typed
-// once the passphrase prompt shows, and `screen` receives all that the terminal showed.
-CliResult RunCliOnTerminal(const CliCall& call, const std::string& typed, std::string& screen);
+// One thing typed on the terminal once the terminal shows `after` (past what earlier steps saw).
+struct Typing {
+  std::string after;
+  std::string typed;
+};
+
+// The same with a pseudo-terminal as controlling terminal and standard input: the steps are typed
+// in turn, and `screen` receives all that the terminal showed.
+CliResult RunCliOnTerminal(const CliCall& call, const std::vector<Typing>& steps,
+                           std::string& screen);
 
 }  // namespace velorna::test

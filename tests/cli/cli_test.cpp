@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/line_list.h"
+#include "cli/options.h"
 #include "tests/cli/cli_runner.h"
 
 namespace velorna::test {
@@ -145,27 +146,78 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   }
 }
 
+// At the terminal the passphrase never shows: not as typed, and not after a stop (Ctrl+Z) at the
+// prompt, which asks again from the start. Encoding asks twice, since a typing error there would
+// lose the text for good.
 TEST(Cli, AsksOnTheTerminalWithoutEcho) {
   ScratchDirectory scratch;
   WriteFile(scratch.Path("plain.txt"), kText);
-  std::string screen;
-  const CliResult result =
-      RunCliOnTerminal({{"encode", scratch.Path("plain.txt")}}, "SEGRETO\n", screen);
-  EXPECT_EQ(result.status, 0) << result.error;
-  EXPECT_EQ(result.output, kCipherText);
-  EXPECT_NE(screen.find("Passphrase: "), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("SEGRETO"), std::string::npos) << "the passphrase was echoed: " << screen;
+  WriteFile(scratch.Path("cipher.txt"), kCipherText);
+  const std::vector<std::string> encode = {"encode", scratch.Path("plain.txt")};
+  struct Session {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<Typing> steps;
+    int status;
+    std::string output;
+    std::string error = {};
+  };
+  const Session sessions[] = {
+      {"encode asks twice",
+       encode,
+       {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETO\n"}},
+       0,
+       kCipherText},
+      {"encode refuses two different passphrases",
+       encode,
+       {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETTO\n"}},
+       1,
+       "",
+       "the two passphrases typed differ"},
+      {"decode asks once",
+       {"decode", scratch.Path("cipher.txt")},
+       {{"Passphrase: ", "SEGRETO\n"}},
+       0,
+       kText},
+      // Typed ahead, the second line waits for the second prompt.
+      {"both lines typed at once",
+       encode,
+       {{"Passphrase: ", "SEGRETO\nSEGRETO\n"}},
+       0,
+       kCipherText},
+      {"a stop at the prompt asks again with echo off",
+       encode,
+       {{"Passphrase: ", "SEG\x1A"}, {"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETO\n"}},
+       0,
+       kCipherText},
+  };
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.name);
+    std::string screen;
+    const CliResult result = RunCliOnTerminal({session.arguments}, session.steps, screen);
+    EXPECT_EQ(result.status, session.status) << result.error;
+    EXPECT_EQ(result.output, session.output);
+    EXPECT_NE(result.error.find(session.error), std::string::npos) << result.error;
+    EXPECT_NE(screen.find("Passphrase: "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("SEG"), std::string::npos) << "the passphrase was echoed: " << screen;
+  }
 }
 
-// The passphrase is UTF-8 text made into Windows-1252 bytes and lower-cased with the Windows
-// capitals, unless --raw takes its bytes as they are.
-TEST(Cli, ThePassphraseIsLowerCasedAsWindowsBytes) {
-  const CliResult text = Invoke({"encode", "--passphrase-env", "VP"}, kText, {"VP=PERCH\u00C9"});
-  const CliResult raw =
-      Invoke({"encode", "--raw", "--passphrase-env", "VP"}, kText, {"VP=perch\xE9"});
-  ASSERT_EQ(text.status, 0) << text.error;
-  EXPECT_EQ(text.output, raw.output);
-  EXPECT_NE(text.output, kCipherText);
+// --raw is about the data only: the passphrase is always UTF-8 text made into Windows-1252 bytes
+// and lower-cased with the Windows capitals, so every spelling below is one key.
+TEST(Cli, ThePassphraseIsLowerCasedAsWindowsBytesInEveryMode) {
+  std::vector<std::string> outputs;
+  for (const char* passphrase : {"VP=PERCH\u00C9", "VP=perch\u00E9"}) {
+    for (const bool raw : {false, true}) {
+      std::vector<std::string> arguments = {"encode", "--passphrase-env", "VP"};
+      if (raw) arguments.push_back("--raw");
+      const CliResult result = Invoke(arguments, kText, {passphrase});
+      ASSERT_EQ(result.status, 0) << result.error;
+      outputs.push_back(result.output);
+    }
+  }
+  for (const std::string& output : outputs) EXPECT_EQ(output, outputs[0]);
+  EXPECT_NE(outputs[0], kCipherText);
 }
 
 TEST(Cli, DecodingWhatIsNotBase64IsNoError) {
@@ -182,6 +234,7 @@ TEST(Cli, SelfTestHelpAndVersion) {
   const CliResult help = Invoke({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.output.starts_with("Usage: velorna-cli encode [FILE] [options]\n"));
+  EXPECT_EQ(help.output, cli::kUsageText);
   const CliResult version = Invoke({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.output.starts_with("velorna-cli ")) << version.output;
@@ -257,7 +310,16 @@ TEST(Cli, FailuresGiveOneLineAndTheirExitStatus) {
       {"passphrase without Windows-1252 bytes",
        {{"encode", "--passphrase-env", "VP"}, kText, {"VP=\u4E2D\u6587"}},
        1,
-       "passphrase: character U+4E2D has no Windows-1252 byte"},
+       "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte"},
+      {"output name empty (an unset variable)",
+       {{"decode", "-o", "", "--passphrase-env", "VP"}, kCipherText, kPassphraseEnv},
+       2,
+       "-o needs a value, not an empty one"},
+      {"input name empty", {{"encode", ""}}, 2, "the input file name '' is empty"},
+      {"passphrase file name empty",
+       {{"encode", "--passphrase-file="}},
+       2,
+       "--passphrase-file needs a value, not an empty one"},
       {"invalid UTF-8",
        {{"encode", "--passphrase-env", "VP"}, "fine\nnot \xE9 UTF-8\n", kPassphraseEnv},
        1,

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Every operating-system call of velorna-cli, so that the rest of the CLI is plain C++ and
+// another system is one more implementation file (platform_posix.cpp is the POSIX one).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velorna::cli::platform {
+
+// "what: the system's reason" for the call that just failed.
+std::string SystemErrorText(const std::string& what);
+
+// The process never writes a core file, and others may not read its memory or environment.
+void KeepMemoryPrivate();
+
+// Descriptors: reading passphrases from them.
+bool IsDescriptorOpen(int fd);
+int OpenForReading(const std::string& path);  // -1 on failure
+void CloseDescriptor(int fd);
+// Up to `size` bytes; 0 at the end. Throws CliError naming `what` on failure.
+std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& what);
+// True when the descriptor can be read in blocks and the bytes read past a line given back.
+bool CanGiveBack(int fd);
+void GiveBack(int fd, std::size_t count);
+
+// The variable's value, as long as it is not scrubbed; nothing when it is not set.
+std::optional<std::string_view> EnvironmentVariable(const std::string& name);
+// Overwrites the variable's value where it lies and removes it, so that it cannot be read from
+// the process any more.
+void ScrubEnvironmentVariable(const std::string& name);
+
+// The controlling terminal, for a passphrase typed without echo. While a prompt is up, echo is
+// restored when a signal stops or ends the program, and turned off again with the prompt shown
+// again when it continues.
+class Terminal {
+ public:
+  // Nothing when the process has no controlling terminal.
+  static std::optional<Terminal> Open();
+  Terminal(Terminal&& other) noexcept;
+  Terminal& operator=(Terminal&&) = delete;
+  ~Terminal();
+
+  int Descriptor() const { return fd_; }
+  // Shows `prompt` with echo off; until EndPrompt, a stop and continue shows it again.
+  void StartPrompt(std::string_view prompt);
+  void EndPrompt();
+
+ private:
+  explicit Terminal(int fd) : fd_(fd) {}
+  int fd_ = -1;
+  bool prompting_ = false;
+};
+
+// Files for -o.
+enum class FileKind { Missing, Regular, Directory, Other };
+FileKind KindOf(const std::string& path);  // follows symbolic links
+// The path a chain of symbolic links ends at (the path itself when it is no link), whether or not
+// that last file exists.
+std::string FinalTarget(const std::string& path);
+// Permission bits for the output: an existing file's, or those umask gives a new file.
+unsigned PermissionsFor(const std::string& path);
+// A new file only the owner can read, named from `pattern` ending in XXXXXX (which is replaced).
+std::FILE* CreateTemporaryFile(std::string& pattern);
+std::FILE* OpenForWriting(const std::string& path);
+bool SetPermissions(std::FILE* file, unsigned permissions);
+bool SyncToDisk(std::FILE* file);
+bool RenameOver(const std::string& from, const std::string& to);
+void RemoveFile(const std::string& path);
+
+// While set, an interrupt, termination or hang-up removes `path` before the program ends by the
+// same signal. Only one path at a time.
+void RemoveOnInterrupt(const std::string& path);
+void ClearRemoveOnInterrupt();
+
+}  // namespace velorna::cli::platform
