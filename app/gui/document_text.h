@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Reading and writing a text box's whole document as one string.
+// Writing a text box's whole document as one edit.
 #pragma once
 
 #include <QString>
@@ -7,10 +7,6 @@
 class QTextDocument;
 
 namespace velorna {
-
-// The document's characters with every line break as "\n". Unlike QTextDocument::toPlainText it
-// keeps U+00A0 as it is, since that is a byte of its own to the cipher.
-QString DocumentText(const QTextDocument& document);
 
 // Replaces the whole document in one edit, so that one undo brings the old text back (setPlainText
 // and clear() would drop the undo history instead).

@@ -141,9 +141,10 @@ void LineCommandsTest::unencodableCharacterLeavesTheTextUntouched() {
   QCOMPARE(fixture.messages.size(), std::size_t(1));
   const RecordedMessage& message = fixture.messages.front();
   QCOMPARE(message.title, QStringLiteral("velorna"));
-  QVERIFY2(message.text.contains(QStringLiteral("line 2")), qPrintable(message.text));
-  QVERIFY2(message.text.contains(QStringLiteral("U+4E2D")), qPrintable(message.text));
-  QVERIFY2(message.text.endsWith(u'.'), qPrintable(message.text));
+  QCOMPARE(message.text, QStringLiteral("Riga 2: il carattere «中» (U+4E2D) non esiste in "
+                                        "Windows-1252 e non si può codificare."));
+  QCOMPARE(fixture.textBox->textCursor().selectedText(), QStringLiteral("\u4E2D"));
+  QCOMPARE(QApplication::focusWidget(), fixture.textBox);
 
   // The window goes on: with the character gone the same text encodes.
   fixture.textBox->setPlainText(QStringLiteral("ciao mondo"));
