@@ -48,6 +48,8 @@ void TextBoxTest::copyKeepsTheTextsOwnCharacters() {
 // box of whatever font the system falls back to.
 void TextBoxTest::controlPicturesAreDrawnBySymbola() {
   FormFixture fixture;
+  // Asked for by name: the system's fallback may know nothing of it.
+  QVERIFY(fixture.textBox->font().families().contains(QStringLiteral("Symbola")));
   QTextLayout layout(QStringLiteral("\u2400\u240A\u241B\u2421"), fixture.textBox->font());
   layout.beginLayout();
   layout.createLine();
