@@ -2,8 +2,9 @@
 // How long the idle window leaves its event loop stalled with one very long line in the text box
 // (the cursor blinks, and each blink repaints): a 10 ms timer runs while the window idles, and the
 // longest gaps between its ticks are the stalls a user would feel. Also times the paste and an
-// encode command on that line. Usage: velorna_gui_idle_stall [megabytes] [idle seconds]; runs on
-// the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// encode command on that line. Usage: velorna_gui_idle_stall [megabytes] [idle seconds] [wrap],
+// where "wrap" pastes into a box already wrapping at its width; runs on the offscreen platform
+// unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
   form.activateWindow();
   passphraseBox->setText(QStringLiteral("segreto"));
   textBox->setFocus();
+  if (argc > 3 && QByteArray(argv[3]) == "wrap")
+    textBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
   QString line(qsizetype(megabytes) << 20, u' ');
   for (qsizetype i = 0; i < line.size(); ++i) line[i] = QChar(u'a' + char16_t(i % 26));

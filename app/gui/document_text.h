@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QTextDocument;
 
@@ -10,6 +11,9 @@ namespace velorna {
 
 // Replaces the whole document in one edit, so that one undo brings the old text back (setPlainText
 // and clear() would drop the undo history instead).
-void ReplaceDocumentText(QTextDocument& document, const QString& text);
+// whileEmpty runs between taking the old text out and putting the new one in: a change of layout
+// there costs nothing, where over a long text it would lay all of it out once more.
+void ReplaceDocumentText(QTextDocument& document, const QString& text,
+                         const std::function<void()>& whileEmpty = {});
 
 }  // namespace velorna

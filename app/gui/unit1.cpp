@@ -160,9 +160,9 @@ void TForm1::CStringsChange() {
 }
 
 void TForm1::RunLineCommand(Direction direction) {
-  CStrings->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // The raw text keeps U+00A0 (toPlainText makes it a space) and the separators between lines.
-  const QString text = CStrings->document()->toRawText();
+  // The commands work on lines, never on display rows, so the text is read as it is; the box's
+  // wrapping changes once, below, while it is empty: each layout of a long line costs seconds.
+  const QString text = CStrings->document()->toRawText();  // keeps U+00A0 and the separators
   std::optional<std::u16string> result;
   try {
     const PassphraseBytes passphrase(CPassphraseBox->text());
@@ -174,16 +174,22 @@ void TForm1::RunLineCommand(Direction direction) {
     ShowRefusal(*refusal.Unencodable());
     return;
   }
-  // One edit for the whole text: its change runs the text rule once, and one undo restores it.
-  if (result && QStringView(*result) != text) {
-    ReplaceDocumentText(*CStrings->document(), QString::fromStdU16String(*result));
-  }
   // Cipher lines are one long word of Base64, whose "/" and "+" would invite breaks: they break
   // at the box's edge. Plain text breaks between words.
-  CStrings->setWordWrapMode(direction == Direction::Encode
-                                ? QTextOption::WrapAnywhere
-                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
-  CStrings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  const auto wrapAfter = [this, direction] {
+    const QTextOption::WrapMode words = direction == Direction::Encode
+                                            ? QTextOption::WrapAnywhere
+                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // Setting a mode lays the whole text out again, even when it does not change.
+    if (CStrings->wordWrapMode() != words) CStrings->setWordWrapMode(words);
+    CStrings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  };
+  // One edit for the whole text: its change runs the text rule once, and one undo restores it.
+  if (result && QStringView(*result) != text) {
+    ReplaceDocumentText(*CStrings->document(), QString::fromStdU16String(*result), wrapAfter);
+  } else {
+    wrapAfter();
+  }
 }
 
 void TForm1::ShowRefusal(const UnencodableCharacter& refused) {

@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -66,6 +67,7 @@ namespace {
 
 // The widths of the rows that a block is shown in, the last row left out.
 QList<qreal> RowWidths(const QTextBlock& block) {
+  block.document()->documentLayout()->blockBoundingRect(block);  // laid out now, not at paint
   QList<qreal> widths;
   const QTextLayout* layout = block.layout();
   for (int row = 0; row + 1 < layout->lineCount(); ++row) {
