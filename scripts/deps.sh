@@ -10,7 +10,7 @@ declare -A groups=(
   [gui]="qt6-base-dev qt6-qpa-plugins libqt6svg6 libgl-dev fonts-dejavu-core fonts-dejavu-extra fonts-symbola"
   [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
   [fuzz]="clang libclang-rt-14-dev"
-  [screenshot]="xvfb xauth imagemagick"
+  [screenshot]="xvfb xauth imagemagick openbox xdotool x11-utils"
 )
 
 missing=()
