@@ -72,8 +72,8 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
-  static const bool accessibleInstalled = (QAccessible::installFactory(FormAccessible), true);
-  (void)accessibleInstalled;
+  [[maybe_unused]] static const bool accessibleInstalled =
+      (QAccessible::installFactory(FormAccessible), true);  // once per program
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Velorna"));
   setFont(FormFont());
