@@ -111,6 +111,25 @@ std::pair<char32_t, std::size_t> DecodeUtf16(std::u16string_view text, std::size
   return {unit, 1};
 }
 
+// Converts into any string of char: a line of text, or a passphrase in its wiping container.
+template <class Bytes>
+std::optional<UnencodableCharacter> AppendUtf16AsBytesTo(std::u16string_view text, Bytes& bytes) {
+  const std::vector<std::int16_t>& byteOf = ByteOfUnit();
+  const std::size_t start = bytes.size();
+  bytes.resize(start + text.size());
+  char* out = bytes.data() + start;
+  for (std::size_t position = 0; position < text.size(); ++position) {
+    const std::int16_t byte = byteOf[text[position]];
+    if (byte == kNoByte) {
+      bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+      const auto [character, length] = DecodeUtf16(text, position);
+      return UnencodableCharacter{0, character, position, length};
+    }
+    *out++ = static_cast<char>(byte);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ETextModel::ETextModel(const UnencodableCharacter& where)
@@ -197,20 +216,12 @@ void AppendBytesAsUtf16(std::string_view bytes, std::u16string& text) {
 
 std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
                                                        std::string& bytes) {
-  const std::vector<std::int16_t>& byteOf = ByteOfUnit();
-  const std::size_t start = bytes.size();
-  bytes.resize(start + text.size());
-  char* out = bytes.data() + start;
-  for (std::size_t position = 0; position < text.size(); ++position) {
-    const std::int16_t byte = byteOf[text[position]];
-    if (byte == kNoByte) {
-      bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-      const auto [character, length] = DecodeUtf16(text, position);
-      return UnencodableCharacter{0, character, position, length};
-    }
-    *out++ = static_cast<char>(byte);
-  }
-  return std::nullopt;
+  return AppendUtf16AsBytesTo(text, bytes);
+}
+
+std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
+                                                       SecretString& bytes) {
+  return AppendUtf16AsBytesTo(text, bytes);
 }
 
 void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes) {

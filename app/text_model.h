@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "crypto/component.h"
+#include "crypto/secret_memory.h"
 
 namespace velorna {
 
@@ -72,6 +73,9 @@ void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
 void AppendBytesAsUtf16(std::string_view bytes, std::u16string& text);
 std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
                                                        std::string& bytes);
+// The same for a passphrase, so that its bytes are only ever in the wiping container.
+std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
+                                                       SecretString& bytes);
 void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes);
 
 // The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals.

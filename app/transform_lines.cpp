@@ -8,8 +8,8 @@
 
 namespace velorna {
 
-std::optional<std::u16string> TransformLines(std::u16string_view text,
-                                             const std::string& passphrase, Direction direction) {
+std::optional<std::u16string> TransformLines(std::u16string_view text, std::string_view passphrase,
+                                             Direction direction) {
   if (text.empty()) return std::nullopt;
 
   LineCodec codec(passphrase, direction);

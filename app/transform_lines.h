@@ -15,8 +15,9 @@ namespace velorna {
 // its own line break; nothing when the text has no lines. Encoding refuses a line holding a
 // character with no Windows-1252 byte with ETextModel, whose Unencodable() says which and where;
 // the caller gets no partial result. For decoding such a character is one more non-Base64
-// character, read as '?'.
-std::optional<std::u16string> TransformLines(std::u16string_view text,
-                                             const std::string& passphrase, Direction direction);
+// character, read as '?'. The passphrase is only read, so a caller's SecretString stays the one
+// copy.
+std::optional<std::u16string> TransformLines(std::u16string_view text, std::string_view passphrase,
+                                             Direction direction);
 
 }  // namespace velorna

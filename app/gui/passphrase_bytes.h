@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The passphrase as the bytes the cipher sees, held only for one command and erased after it.
+// The passphrase as the bytes the cipher sees, held only for one command.
 #pragma once
 
 #include <QString>
-#include <string>
+
+#include "crypto/secret_memory.h"
 
 namespace velorna {
 
-class PassphraseBytes {
- public:
-  // Throws ETextModel, naming the passphrase, for a character with no Windows-1252 byte.
-  explicit PassphraseBytes(const QString& passphrase);
-  ~PassphraseBytes();
-  PassphraseBytes(const PassphraseBytes&) = delete;
-  PassphraseBytes& operator=(const PassphraseBytes&) = delete;
-
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
+// The box's text converted straight from its UTF-16, with no copy outside the wiping container,
+// so that nothing of it is left in freed memory, even when the conversion fails. Throws ETextModel,
+// naming the passphrase, for a character with no Windows-1252 byte.
+SecretString PassphraseBytes(const QString& passphrase);
 
 }  // namespace velorna

@@ -165,10 +165,10 @@ void TForm1::RunLineCommand(Direction direction) {
   const QString text = CStrings->document()->toRawText();  // keeps U+00A0 and the separators
   std::optional<std::u16string> result;
   try {
-    const PassphraseBytes passphrase(CPassphraseBox->text());
+    const SecretString passphrase = PassphraseBytes(CPassphraseBox->text());
     result = TransformLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                 static_cast<std::size_t>(text.size())),
-                            passphrase.Bytes(), direction);
+                            passphrase, direction);
   } catch (const ETextModel& refusal) {
     if (!refusal.Unencodable()) throw;
     ShowRefusal(*refusal.Unencodable());
