@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The program's entry: the one window and its message loop until it closes. The loop passes keys
-// through IsDialogMessageW first, which moves the focus on Tab and presses a button on its access
-// key (Alt+C, Alt+D) without the letter reaching a box.
-#include <commctrl.h>
+// to the window's access keys (Alt+C, Alt+D) first and then through IsDialogMessageW, which moves
+// the focus on Tab; neither lets the letter reach a box.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>  // after windows.h, which it needs
+// clang-format on
 
 #include "app/win32/failure_box.h"
 #include "app/win32/unit1.h"
@@ -18,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Form1.Show(showCommand);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (!IsDialogMessageW(Form1.Handle(), &message)) {
+      if (!Form1.PressAccessKey(message) && !IsDialogMessageW(Form1.Handle(), &message)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }

@@ -2,7 +2,6 @@
 #include "app/win32/unit1.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <optional>
@@ -89,6 +88,11 @@ struct SecretText {
   std::u16string text;
   ~SecretText() { SecureFill(text.data(), 0, text.size() * sizeof(char16_t)); }
 };
+
+// The system's upper case of one character (CharUpperW's form for a single character).
+WPARAM UpperCase(WPARAM character) {
+  return reinterpret_cast<WPARAM>(CharUpperW(reinterpret_cast<LPWSTR>(character)));
+}
 
 void SelectAll(HWND box) {
   SendMessageW(box, EM_SETSEL, 0, -1);
@@ -237,6 +241,26 @@ void TForm1::Show(int showCommand) {
   ShowWindow(form_, showCommand);
   UpdateWindow(form_);
   SetFocus(CPassphraseBox);
+}
+
+bool TForm1::PressAccessKey(const MSG& message) {
+  if (message.message != WM_SYSCHAR || (message.hwnd != form_ && !IsChild(form_, message.hwnd))) {
+    return false;
+  }
+  for (HWND button : {Button1, Button2, Button3}) {
+    const std::u16string caption = WindowText(button);
+    const std::size_t marker = caption.find(u'&');
+    if (marker + 1 >= caption.size() ||
+        UpperCase(caption[marker + 1]) != UpperCase(message.wParam)) {
+      continue;
+    }
+    if (IsWindowEnabled(button)) {
+      SendMessageW(form_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+    }
+    return true;
+  }
+  return false;
 }
 
 void TForm1::CreateControls() {

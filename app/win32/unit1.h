@@ -23,6 +23,10 @@ class TForm1 {
   HWND Handle() const { return form_; }
   // Shows the window centred on its monitor, the focus in the passphrase box.
   void Show(int showCommand);
+  // Alt and a button's access key press that button and leave the focus where it is (the dialog
+  // manager would move it to the button); true when the key was one. A disabled button takes its
+  // key and does nothing.
+  bool PressAccessKey(const MSG& message);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
