@@ -3,7 +3,8 @@
 # Drives velorna.exe under Wine on a private X server through its real controls: a passphrase
 # typed in capitals, lines typed into the text box, Alt+C, the text read back through the
 # clipboard and compared with the Linux command-line tool's cipher text and the published lines;
-# then Alt+D back to the plain text, and Ctrl+Z to the cipher text again.
+# then Alt+D back to the plain text, Ctrl+Z to the cipher text again, the clear button and its undo,
+# and a line that cannot be encoded, which must leave the text as it was and show the error box.
 #
 # usage: window_test.sh VELORNA_EXE LINUX_VELORNA_CLI [SCREENSHOT_PNG]
 set -euo pipefail
@@ -19,6 +20,13 @@ passphrase=segreto
 lines=("ciao mondo" "" "riga due" "ciao mondo")
 published=("j+RGCxgUeXYJUw==" "" "xGKAm4DwzxU=" "cILpJinuI5lYTA==")
 
+# Wine's clipboard and desktop belong to the display of the prefix's first program, so the window
+# gets a prefix of its own, and every program of it ends with this test.
+export VELORNA_WINEPREFIX
+VELORNA_WINEPREFIX=$(dirname "$exe")/wine-window
+wait_for_wine() { WINEPREFIX=$VELORNA_WINEPREFIX timeout 60 wineserver --wait 2>/dev/null || true; }
+wait_for_wine
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -27,6 +35,7 @@ cleanup() {
     pid=${pids[i]}
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   done
+  wait_for_wine
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,15 +70,32 @@ sleep 1
 press() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.5; }
 type_text() { xdotool type --clearmodifiers --delay 40 -- "$1"; sleep 0.3; }
 
-# The text box's whole text as it is copied out (line breaks as LF).
-text_box() {
-  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
-  press ctrl+a ctrl+c
-  timeout 10 xclip -selection clipboard -o | tr -d '\r'
+# xclip stays behind to serve what it copied; it must not hold the caller's output open.
+to_clipboard() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }
+from_clipboard() { timeout 10 xclip -selection clipboard -o | tr -d '\r'; }
+
+# The windows whose title is exactly $1.
+windows_named() {
+  local id
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" != "$1" ] || echo "$id"
+  done
 }
 
-# The focus starts in the passphrase box; Tab moves on to the text box.
-type_text "${passphrase^^}"
+# The text box's whole text as it is copied out (line breaks as LF).
+text_box() {
+  to_clipboard ''
+  press ctrl+a ctrl+c
+  from_clipboard
+}
+
+# The focus starts in the passphrase box. Typed and pasted in capitals, it keeps small letters,
+# and a paste stops at its first line break. Tab moves on to the text box.
+capitals=${passphrase^^}
+half=$((${#capitals} / 2))
+type_text "${capitals:0:half}"
+to_clipboard "${capitals:half}"$'\n'"not part of it"
+press ctrl+v
 press Tab
 for ((i = 0; i < ${#lines[@]}; i++)); do
   ((i == 0)) || press Return
@@ -93,4 +119,31 @@ press ctrl+z
 undone=$(text_box)
 [ "$undone" = "$expected" ] || fail "Ctrl+Z after Alt+D gave:"$'\n'"$undone"
 
-echo "window_test: encode, decode and undo through the window agree with the Linux tool"
+# The clear button empties the box as one edit that Ctrl+Z takes back.
+xdotool mousemove --window "$window" 189 252 click 1
+sleep 0.5
+[ -z "$(text_box)" ] || fail "the clear button left: $(text_box)"
+press ctrl+z
+[ "$(text_box)" = "$expected" ] || fail "Ctrl+Z after clearing gave: $(text_box)"
+
+# A character with no Windows-1252 byte: the encode refuses in an error box and the text stays
+# as it was. (Its words and full stop are checked by velorna_win32_tests; the screenshot shows them.)
+refused=$'ciao\nriga \u4e2d'
+to_clipboard "$refused"
+press ctrl+a ctrl+v
+press alt+c
+# xdotool matches names without regard to case; the box's title is the program file's name.
+box=
+for _ in $(seq 40); do
+  box=$(windows_named velorna)
+  [ -z "$box" ] || break
+  sleep 0.5
+done
+[ -n "$box" ] || fail "no error box titled velorna"
+[ -z "$screenshot" ] || import -window root "${screenshot%.png}-error.png"
+press Return
+[ -z "$(windows_named velorna)" ] || fail "the error box stayed open"
+[ -n "$(windows_named Velorna)" ] || fail "the window closed with the error box"
+[ "$(text_box)" = "$(printf '%b' "$refused")" ] || fail "a refused encode changed the text: $(text_box)"
+
+echo "window_test: the window's commands, undo and error box behave, and agree with the Linux tool"
