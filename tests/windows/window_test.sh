@@ -103,6 +103,12 @@ for ((i = 0; i < ${#lines[@]}; i++)); do
 done
 plain=$(printf '%s\n' "${lines[@]}")
 [ "$(text_box)" = "$plain" ] || fail "typed text reads back as: $(text_box)"
+# Tab leaves the text box for the encode button (a letter typed there goes nowhere) instead of
+# typing a tab; Shift+Tab comes back.
+press Tab
+type_text x
+press shift+Tab
+[ "$(text_box)" = "$plain" ] || fail "Tab in the text box changed it to: $(text_box)"
 
 press alt+c
 expected=$(printf '%s\n' "${lines[@]}" | P=$passphrase "$cli" encode --passphrase-env P)
