@@ -9,7 +9,6 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 FetchContent_Declare(GTest SOURCE_DIR /usr/src/googletest OVERRIDE_FIND_PACKAGE)
 FetchContent_MakeAvailable(GTest)
 
-set(VELORNA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh)
 # Listing a suite's tests runs it, so it waits until the tests run rather than slowing the build.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -41,7 +41,7 @@ struct Place {
   int left, top, width, height;
 };
 
-// In the order of creation, which is the tab order (the label takes no focus).
+// Where each control sits at 96 dpi (CreateControls makes them in tab order).
 constexpr Place kPlaces[] = {
     {kLabel1, 64, 21, 46, 13},     {kCPassphraseBox, 112, 16, 201, 21},
     {kCStrings, 24, 64, 329, 177}, {kButton1, 32, 264, 145, 25},

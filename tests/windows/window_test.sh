@@ -9,6 +9,7 @@
 # usage: window_test.sh VELORNA_EXE LINUX_VELORNA_CLI [SCREENSHOT_PNG]
 set -euo pipefail
 
+[ -x "$2" ] || { echo "window_test: no Linux velorna-cli at $2 (make test-windows builds it)" >&2; exit 1; }
 exe=$(realpath "$1")
 cli=$(realpath "$2")
 screenshot=${3:-}
