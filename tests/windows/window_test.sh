@@ -83,11 +83,18 @@ windows_named() {
   done
 }
 
-# The text box's whole text as it is copied out (line breaks as LF).
+# The text box's whole text as it is copied out (line breaks as LF). A busy machine may take a
+# while to copy; an empty box copies nothing, so the marker stays and reads as empty.
 text_box() {
-  to_clipboard ''
+  local marker='<not copied>' copied
+  to_clipboard "$marker"
   press ctrl+a ctrl+c
-  from_clipboard
+  for _ in $(seq 20); do
+    copied=$(from_clipboard)
+    [ "$copied" = "$marker" ] || break
+    sleep 0.25
+  done
+  [ "$copied" = "$marker" ] || printf '%s\n' "$copied"
 }
 
 # The focus starts in the passphrase box. Typed and pasted in capitals, it keeps small letters,
