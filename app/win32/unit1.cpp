@@ -26,16 +26,6 @@ constexpr RECT kClientArea{0, 0, 389, 313};
 constexpr RECT kBevel1{16, 56, 16 + 345, 56 + 241};
 constexpr RECT kBevel3{40, 8, 40 + 289, 8 + 41};
 
-enum ControlId : int {
-  // Clear of IDOK and IDCANCEL, which Enter and Escape send to the window.
-  kLabel1 = 100,
-  kCPassphraseBox,
-  kCStrings,
-  kButton1,
-  kButton2,
-  kButton3,
-};
-
 struct Place {
   ControlId id;
   int left, top, width, height;

@@ -12,6 +12,17 @@
 
 namespace velorna::win32 {
 
+// The controls' identifiers (GetDlgItem), clear of IDOK and IDCANCEL, which Enter and Escape send
+// to the window.
+enum ControlId : int {
+  kLabel1 = 100,
+  kCPassphraseBox,
+  kCStrings,
+  kButton1,
+  kButton2,
+  kButton3,
+};
+
 class TForm1 {
  public:
   // Creates the window, hidden, with its controls laid out for the monitor it lands on.

@@ -13,7 +13,6 @@ set -euo pipefail
 exe=$(realpath "$1")
 cli=$(realpath "$2")
 screenshot=${3:-}
-wine_run=$(dirname "$(realpath "$0")")/wine-run.sh
 
 # One of the published sessions: passphrase, lines, and the cipher lines of an independent
 # implementation. Typed in capitals, the passphrase must act as these small letters.
@@ -21,45 +20,15 @@ passphrase=segreto
 lines=("ciao mondo" "" "riga due" "ciao mondo")
 published=("j+RGCxgUeXYJUw==" "" "xGKAm4DwzxU=" "cILpJinuI5lYTA==")
 
-# Wine's clipboard and desktop belong to the display of the prefix's first program, so the window
-# gets a prefix of its own, and every program of it ends with this test.
-export VELORNA_WINEPREFIX
-VELORNA_WINEPREFIX=$(dirname "$exe")/wine-window
-wait_for_wine() { WINEPREFIX=$VELORNA_WINEPREFIX timeout 60 wineserver --wait 2>/dev/null || true; }
-wait_for_wine
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    if kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
-  done
-  wait_for_wine
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 fail() {
   echo "window_test: $*" >&2
   exit 1
 }
 
-# A display of our own; Xvfb names the free number it took.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-
-# A window manager gives the window the focus and the activation a desktop would.
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+# A display of our own with a window manager, which gives the window the focus and activation a
+# desktop would.
+# shellcheck source=tests/windows/x_session.sh
+source "$(dirname "$(realpath "$0")")/x_session.sh"
 
 "$wine_run" "$exe" >"$work/wine.log" 2>&1 &
 pids+=($!)
