@@ -3,6 +3,7 @@
 // two button rules as wired, and what the commands leave behind (word wrap, undo, focus).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/win32/unit1.h"
@@ -33,6 +34,12 @@ class FormTest : public ::testing::Test {
   void Click(ControlId id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
 
   bool Enabled(ControlId id) const { return IsWindowEnabled(Control(id)) != FALSE; }
+
+  // The edit controls' largest limit; their default is 32767 characters.
+  static constexpr std::uint32_t kNoLimit = 0x7FFFFFFE;
+  std::uint32_t TextLimit(ControlId id) const {
+    return static_cast<std::uint32_t>(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0));
+  }
 
   bool WordWrap() const {
     return (GetWindowLongPtrW(Control(kCStrings), GWL_STYLE) & ES_AUTOHSCROLL) == 0;
@@ -76,6 +83,8 @@ TEST_F(FormTest, ControlsSitWhereTheFormPlacesThemWithTheirCaptions) {
     EXPECT_EQ(Text(id), caption);
   }
   EXPECT_EQ(SendMessageW(Control(kCPassphraseBox), EM_GETPASSWORDCHAR, 0, 0), L'#');
+  EXPECT_GE(TextLimit(kCPassphraseBox), kNoLimit);
+  EXPECT_GE(TextLimit(kCStrings), kNoLimit);
   EXPECT_EQ(GetWindowLongPtrW(Control(kCStrings), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL),
             WS_VSCROLL);
 }
@@ -123,6 +132,7 @@ TEST_F(FormTest, ACommandIsOneUndoableEditAndLeavesWordWrapOn) {
   Click(kButton1);
   EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==\r\n\r\nxGKAm4DwzxU=\r\ncILpJinuI5lYTA==\r\n");
   EXPECT_TRUE(WordWrap());
+  EXPECT_GE(TextLimit(kCStrings), kNoLimit) << "the re-made text box has no length cap either";
   SendMessageW(Control(kCStrings), EM_UNDO, 0, 0);
   EXPECT_EQ(Text(kCStrings), plain);
   EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), Control(kCPassphraseBox), FALSE), Control(kCStrings))
