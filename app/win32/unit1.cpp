@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/win32/edit_boxes.h"
 #include "app/win32/failure_box.h"
 #include "app/win32/resource.h"
 #include "app/win32/text_commands.h"
-#include "crypto/secure_wipe.h"
 
 namespace velorna::win32 {
 namespace {
@@ -63,127 +63,9 @@ HWND CreateControl(HWND parent, ControlId id, const wchar_t* className, const wc
   return control;
 }
 
-std::u16string WindowText(HWND window) {
-  std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
-  if (!text.empty()) {
-    const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()),
-                                      static_cast<int>(text.size()) + 1);
-    text.resize(static_cast<std::size_t>(copied));
-  }
-  return text;
-}
-
-// A copy of the passphrase, erased when it goes out of scope.
-struct SecretText {
-  std::u16string text;
-  ~SecretText() { SecureFill(text.data(), 0, text.size() * sizeof(char16_t)); }
-};
-
 // The system's upper case of one character (CharUpperW's form for a single character).
 WPARAM UpperCase(WPARAM character) {
   return reinterpret_cast<WPARAM>(CharUpperW(reinterpret_cast<LPWSTR>(character)));
-}
-
-void SelectAll(HWND box) {
-  SendMessageW(box, EM_SETSEL, 0, -1);
-}
-
-// Replaces the box's selection as one edit that Ctrl+Z undoes.
-void ReplaceSelection(HWND box, const std::u16string& text) {
-  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-// The clipboard's text up to its first line break: the passphrase box holds one line.
-SecretText ClipboardFirstLine(HWND owner) {
-  SecretText line;
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return line;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
-      std::u16string_view text(units);
-      line.text.reserve(text.size());  // no reallocation leaves a copy behind
-      line.text = text.substr(0, text.find_first_of(u"\r\n"));
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return line;
-}
-
-// A paste into the passphrase box, lower-cased as typing is; refused whole, as typing a character
-// with no byte is, when any character has none.
-void PastePassphrase(HWND box) {
-  SecretText line = ClipboardFirstLine(GetParent(box));
-  for (char16_t& character : line.text) {
-    const std::optional<char16_t> kept = PassphraseCharacter(character);
-    if (!kept) {
-      MessageBeep(MB_OK);
-      return;
-    }
-    character = *kept;
-  }
-  ReplaceSelection(box, line.text);
-}
-
-// Characters below U+0020 and U+007F are editing commands (Backspace, Ctrl+Z, ...), not text.
-bool IsCommandCharacter(WPARAM character) {
-  return character < 0x20 || character == 0x7F;
-}
-
-LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR) {
-  switch (message) {
-    case WM_CHAR:
-      if (wParam == 0x01) {  // Ctrl+A
-        SelectAll(box);
-        return 0;
-      }
-      if (!IsCommandCharacter(wParam)) {
-        const std::optional<char16_t> kept = PassphraseCharacter(static_cast<char16_t>(wParam));
-        if (!kept) {
-          MessageBeep(MB_OK);
-          return 0;
-        }
-        wParam = *kept;
-      }
-      break;
-    case WM_KEYDOWN:
-      // Shift+Insert pastes without a WM_PASTE of its own in some edit controls.
-      if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
-        SendMessageW(box, WM_PASTE, 0, 0);
-        return 0;
-      }
-      break;
-    case WM_PASTE:
-      Guarded(GetParent(box), [box] { PastePassphrase(box); });
-      return 0;
-    default:
-      break;
-  }
-  return DefSubclassProc(box, message, wParam, lParam);
-}
-
-LRESULT CALLBACK StringsProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
-  switch (message) {
-    case WM_GETDLGCODE: {
-      // Enter makes a line break; Tab moves on to the next control.
-      LRESULT code = DefSubclassProc(box, message, wParam, lParam);
-      const auto* keyMessage = reinterpret_cast<const MSG*>(lParam);
-      if (keyMessage && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB) {
-        code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
-      }
-      return code;
-    }
-    case WM_CHAR:
-      if (wParam == 0x01) {  // Ctrl+A
-        SelectAll(box);
-        return 0;
-      }
-      break;
-    default:
-      break;
-  }
-  return DefSubclassProc(box, message, wParam, lParam);
 }
 
 }  // namespace
@@ -257,9 +139,7 @@ void TForm1::CreateControls() {
   Label1 = CreateControl(form_, kLabel1, WC_STATICW, L"Password", SS_LEFT | SS_NOPREFIX);
   CPassphraseBox = CreateControl(form_, kCPassphraseBox, WC_EDITW, L"",
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-  SendMessageW(CPassphraseBox, EM_SETPASSWORDCHAR, L'#', 0);
-  SendMessageW(CPassphraseBox, EM_SETLIMITTEXT, 0, 0);
-  SetWindowSubclass(CPassphraseBox, PassphraseBoxProc, 0, 0);
+  MakePassphraseBox(CPassphraseBox);
   CStrings = CreateStrings(false);
   Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
@@ -276,8 +156,7 @@ HWND TForm1::CreateStrings(bool wordWrap) {
       form_, kCStrings, WC_EDITW, L"",
       WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | wrapStyle,
       WS_EX_CLIENTEDGE);
-  SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no cap on the text's length
-  SetWindowSubclass(box, StringsProc, 0, 0);
+  MakeTextBox(box);
   return box;
 }
 
@@ -402,10 +281,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
-  if (GetWindowTextLengthW(CStrings) > 0) {
-    SelectAll(CStrings);
-    ReplaceSelection(CStrings, u"");
-  }
+  if (GetWindowTextLengthW(CStrings) > 0) ReplaceAllText(CStrings, u"");
   SetFocus(CStrings);
 }
 
@@ -427,12 +303,7 @@ void TForm1::RunLineCommand(Direction direction) {
   }
   // Re-created with the old text, the box's one undoable edit is the command's own below.
   SetWordWrap(true);
-  if (result && *result != text) ReplaceStringsText(*result);
-}
-
-void TForm1::ReplaceStringsText(const std::u16string& text) {
-  SelectAll(CStrings);
-  ReplaceSelection(CStrings, text);
+  if (result && *result != text) ReplaceAllText(CStrings, *result);
 }
 
 void TForm1::SetWordWrap(bool on) {

@@ -58,7 +58,6 @@ class TForm1 {
 
   void RunLineCommand(Direction direction);
   void SetWordWrap(bool on);
-  void ReplaceStringsText(const std::u16string& text);
   void SetCommandButtons(ButtonStates states);
 
   HINSTANCE instance_;
