@@ -47,8 +47,9 @@ string(CONCAT CPACK_COMPONENT_CLI_DESCRIPTION
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME velorna)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION utils)
 # The window asks for DejaVu Sans Condensed, and shows control bytes as the Control Pictures that
-# Symbola draws.
-set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "fonts-dejavu-extra, fonts-symbola")
+# Symbola draws. Its embedded SVG icon is drawn by Qt's SVG image-format and icon-engine plugins,
+# which shlibdeps cannot see: they are loaded at run time, not linked.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "fonts-dejavu-extra, fonts-symbola, libqt6svg6")
 set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "velorna-cli, qt6-translations-l10n")
 string(CONCAT CPACK_COMPONENT_GUI_DESCRIPTION
   "line cipher for text under a passphrase (Qt window)\n"

@@ -43,14 +43,14 @@ fi
 relation_names "$cli_deb" Depends | grep -qx libc6 || fail "velorna-cli: libc6 missing from Depends"
 
 gui_depends=$(relation_names "$gui_deb" Depends)
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-extra fonts-symbola; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-dejavu-extra fonts-symbola; do
   grep -qx "$needed" <<<"$gui_depends" || fail "velorna does not depend on $needed"
 done
 gui_recommends=$(relation_names "$gui_deb" Recommends)
 for wanted in velorna-cli qt6-translations-l10n; do
   grep -qx "$wanted" <<<"$gui_recommends" || fail "velorna does not recommend $wanted"
 done
-pass "velorna depends on Qt 6 and both fonts, recommends velorna-cli and Qt's translations"
+pass "velorna depends on Qt 6, its SVG plugins and both fonts, recommends velorna-cli and Qt's translations"
 
 # --- File lists ---------------------------------------------------------------------------------
 files_of() { dpkg-deb --contents "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort; }
