@@ -219,9 +219,12 @@ std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
   return AppendUtf16AsBytesTo(text, bytes);
 }
 
-std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
-                                                       SecretString& bytes) {
-  return AppendUtf16AsBytesTo(text, bytes);
+SecretString PassphraseBytes(std::u16string_view passphrase) {
+  SecretString bytes;
+  if (const std::optional<UnencodableCharacter> refused = AppendUtf16AsBytesTo(passphrase, bytes)) {
+    throw ETextModel(RefusalMessage("passphrase", refused->character));
+  }
+  return bytes;
 }
 
 void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes) {

@@ -73,10 +73,13 @@ void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
 void AppendBytesAsUtf16(std::string_view bytes, std::u16string& text);
 std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
                                                        std::string& bytes);
-// The same for a passphrase, so that its bytes are only ever in the wiping container.
-std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
-                                                       SecretString& bytes);
 void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes);
+
+// A window's passphrase box text (lower-cased already) as the bytes the cipher is keyed with,
+// converted straight from its UTF-16 into the wiping container, so that no copy is left in freed
+// memory, even when the conversion fails. Throws ETextModel, naming the passphrase, for a
+// character with no byte.
+SecretString PassphraseBytes(std::u16string_view passphrase);
 
 // The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals.
 std::string LowerCasePassphrase(std::string bytes);

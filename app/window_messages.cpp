@@ -34,4 +34,9 @@ std::u16string PassphraseRefusalText(char32_t character) {
          u" non esiste in Windows-1252: la password non può contenerlo";
 }
 
+std::u16string WithFullStop(std::u16string message) {
+  if (!message.empty() && message.back() > u'.') message += u'.';
+  return message;
+}
+
 }  // namespace velorna

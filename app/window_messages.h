@@ -14,4 +14,8 @@ std::u16string LineRefusalText(const UnencodableCharacter& refused);
 // A character that the passphrase box refused, typed or pasted.
 std::u16string PassphraseRefusalText(char32_t character);
 
+// A failure's message as an error box shows it: a full stop is added when its last character sorts
+// after ".".
+std::u16string WithFullStop(std::u16string message);
+
 }  // namespace velorna

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Line splitting and line-break keeping, as the window splits a text (SplitLines / JoinLines) and
-// as velorna-cli streams one (TransformStream): the split joins back to the very text, and the
-// CLI's output has the same lines with the same breaks. Raw and text encodings decode back, line
-// for line, through the real stream loop.
+// Line splitting and line-break keeping: TakeLine, the splitter behind the windows' TransformLines,
+// splits any text into lines that join back to the very text, and velorna-cli's stream loop
+// (TransformStream) gives the same lines with the same breaks. Raw and text encodings decode back,
+// line for line, through the real stream loop.
 //
 // Input: a flag byte (bit 0: raw bytes, else UTF-8 text), then the text.
 #include <cstddef>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/line_codec.h"
-#include "app/line_list.h"
 #include "app/text_model.h"
 #include "cli/line_stream.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/line_list.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool raw = (reader.TakeByte() & 1) != 0;
   const std::string text = reader.TakeRest();
 
-  // The window's split.
+  // The splitter's own lines.
   const std::vector<Line> lines = SplitLines(text);
   VELORNA_FUZZ_CHECK(JoinLines(lines) == text);
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/line_codec.h"
-#include "app/line_list.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/line_list.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/gui/handler_guard.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+
+#include "app/window_messages.h"
 
 namespace velorna {
 namespace {
-
-// The program sets no title of its own, so its messages carry the program file's name.
-constexpr QStringView kProgramName = u"velorna";
 
 void ShowCriticalBox(QWidget* parent, const QString& title, const QString& message) {
   QMessageBox::critical(parent, title, message);
@@ -24,13 +24,10 @@ void SetMessageBoxHook(MessageBoxHook hook) {
   CurrentHook() = hook ? std::move(hook) : MessageBoxHook(ShowCriticalBox);
 }
 
-QString WithFullStop(QString message) {
-  if (!message.isEmpty() && message.back() > u'.') message += u'.';
-  return message;
-}
-
+// The program sets no title of its own, so its messages carry the program's name.
 void ShowFailure(QWidget* parent, const QString& message) {
-  CurrentHook()(parent, kProgramName.toString(), WithFullStop(message));
+  CurrentHook()(parent, QCoreApplication::applicationName(),
+                QString::fromStdU16String(WithFullStop(message.toStdU16String())));
 }
 
 }  // namespace velorna

@@ -20,10 +20,8 @@ using MessageBoxHook =
 // Installs a hook; an empty one brings back the modal critical message box.
 void SetMessageBoxHook(MessageBoxHook hook);
 
-// The message as shown: a full stop is added when its last character sorts after ".".
-QString WithFullStop(QString message);
-
-// Shows a failure message, titled with the program's name, through the current hook.
+// Shows a failure message, titled with the application's name and given its full stop
+// (WithFullStop), through the current hook.
 void ShowFailure(QWidget* parent, const QString& message);
 
 // Wraps a handler so that any exception leaving it is shown over parent instead of propagating.

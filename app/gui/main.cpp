@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,15 +11,10 @@
 #include <cstring>
 #include <optional>
 
+#include "app/gui/program_identity.h"
 #include "app/gui/unit1.h"
 
 namespace {
-
-void SetIdentity() {
-  QCoreApplication::setApplicationName(QStringLiteral("velorna"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(VELORNA_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.velorna.Velorna"));
-}
 
 // Qt's own strings (standard buttons, context menus, this help text) in the system's language, when
 // Qt's translations are installed; without them everything stays in English.
@@ -67,7 +61,7 @@ bool AsksOnlyForText(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  SetIdentity();
+  velorna::SetProgramIdentity();
   if (AsksOnlyForText(argc, argv)) {
     QCoreApplication textOnly(argc, argv);
     QTranslator translator;

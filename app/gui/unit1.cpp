@@ -20,7 +20,6 @@
 #include "app/gui/handler_guard.h"
 #include "app/gui/keyboard_rules.h"
 #include "app/gui/passphrase_box.h"
-#include "app/gui/passphrase_bytes.h"
 #include "app/gui/text_box.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
@@ -58,6 +57,11 @@ QAccessibleInterface* FormAccessible(const QString& className, QObject* object) 
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
   }
   return nullptr;
+}
+
+// The toolkit-free calls take UTF-16 as the standard library spells it; a QString is that already.
+std::u16string_view ViewOf(const QString& text) {
+  return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
 QFrame* LoweredBevel(QWidget* parent) {
@@ -165,10 +169,8 @@ void TForm1::RunLineCommand(Direction direction) {
   const QString text = CStrings->document()->toRawText();  // keeps U+00A0 and the separators
   std::optional<std::u16string> result;
   try {
-    const SecretString passphrase = PassphraseBytes(CPassphraseBox->text());
-    result = TransformLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                static_cast<std::size_t>(text.size())),
-                            passphrase, direction);
+    result =
+        TransformLines(ViewOf(text), PassphraseBytes(ViewOf(CPassphraseBox->text())), direction);
   } catch (const ETextModel& refusal) {
     if (!refusal.Unencodable()) throw;
     ShowRefusal(*refusal.Unencodable());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/line_list.h"
+#include "tests/support/line_list.h"
 
 namespace velorna {
 

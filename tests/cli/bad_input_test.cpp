@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "app/line_codec.h"
-#include "app/line_list.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/line_list.h"
 
 namespace velorna::test {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/line_list.h"
 #include "cli/options.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/line_list.h"
 
 namespace velorna::test {
 namespace {

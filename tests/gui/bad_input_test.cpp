@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/line_codec.h"
-#include "app/line_list.h"
 #include "app/text_model.h"
 #include "form_fixture.h"
+#include "tests/support/line_list.h"
 
 namespace velorna {
 namespace {

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "app/gui/handler_guard.h"
+#include "app/gui/program_identity.h"
 
 namespace velorna {
 namespace {
@@ -41,6 +42,7 @@ FormFixture::FormFixture()
       encodeButton(Find<QPushButton>(form, "Button1")),
       decodeButton(Find<QPushButton>(form, "Button2")),
       clearButton(Find<QPushButton>(form, "Button3")) {
+  SetProgramIdentity();  // as the program has it, for the messages' title
   SetMessageBoxHook([this](QWidget*, const QString& title, const QString& text) {
     messages.push_back({title, text});
   });

@@ -19,6 +19,7 @@ class HandlerGuardTest : public QObject {
   void throwingHandlerShowsItsMessage_data();
   void throwingHandlerShowsItsMessage();
   void failureOutsideStdExceptionIsShownToo();
+  void titleIsTheApplicationsName();
 };
 
 // A full stop is added when the last character sorts after "." (so after '?' and ':' too, but
@@ -77,6 +78,16 @@ void HandlerGuardTest::failureOutsideStdExceptionIsShownToo() {
   QCOMPARE(fixture.messages.size(), std::size_t(1));
   QCOMPARE(fixture.messages.front().text, QStringLiteral("Unknown failure."));
   QVERIFY(fixture.form.isVisible());
+}
+
+// The title is the program's name as the application has it, not a spelling of its own.
+void HandlerGuardTest::titleIsTheApplicationsName() {
+  FormFixture fixture;
+  QCoreApplication::setApplicationName(QStringLiteral("velorna-prova"));
+  Guarded(&fixture.form, [] { throw Exception("failed"); })();
+  QCoreApplication::setApplicationName(QStringLiteral("velorna"));
+  QCOMPARE(fixture.messages.size(), std::size_t(1));
+  QCOMPARE(fixture.messages.front().title, QStringLiteral("velorna-prova"));
 }
 
 }  // namespace velorna

@@ -4,7 +4,6 @@
 #include <QTest>
 #include <string>
 
-#include "app/gui/passphrase_bytes.h"
 #include "app/line_codec.h"
 #include "app/text_model.h"
 #include "form_fixture.h"
@@ -46,7 +45,8 @@ class PassphraseWipeTest : public QObject {
 
 // The conversion stops at a character with no byte, after converting all before it.
 void PassphraseWipeTest::aFailedConversionLeavesNothing() {
-  const QString passphrase = QString::fromStdString(kPassphrase) + QChar(0x4E2D);
+  const std::u16string passphrase =
+      std::u16string(kPassphrase.begin(), kPassphrase.end()) + u'\u4E2D';
   BlocksHoldingThePassphrase probe;
   QString message;
   {
