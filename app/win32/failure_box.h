@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace velorna::win32 {
 
-// Shows the message (UTF-8) in a modal error box titled with the program's name.
+// Shows the message (UTF-8, as exceptions carry it, or the window's own UTF-16) in a modal error
+// box titled with the program's name, given its full stop.
 void ShowFailure(HWND owner, std::string_view message) noexcept;
+void ShowFailure(HWND owner, std::u16string_view message) noexcept;
 
 // Runs a handler; whatever it throws is shown over owner instead of propagating.
 template <typename Handler>

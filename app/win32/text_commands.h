@@ -11,11 +11,11 @@
 
 namespace velorna::win32 {
 
-// The encode or decode command over the text box's whole text: every line transformed in order
-// under the passphrase (as the passphrase box holds it, already lower-cased), each keeping its line
-// break; nothing when the text has no lines. All or
-// nothing: a line or passphrase that cannot become bytes throws ETextModel naming it, and then
-// no line is transformed.
+// The encode or decode command over the text box's whole text (TransformLines): every line
+// transformed in order under the passphrase (as the passphrase box holds it, already lower-cased),
+// each keeping its line break; nothing when the text has no lines. All or nothing: a line or
+// passphrase that cannot become bytes throws ETextModel naming it, and then no line is
+// transformed.
 std::optional<std::u16string> TransformText(std::u16string_view text,
                                             std::u16string_view passphrase, Direction direction);
 

@@ -16,16 +16,6 @@ int CheckedLength(std::size_t length) {
 
 }  // namespace
 
-std::string ToUtf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-  const int unitCount = CheckedLength(text.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, units, unitCount, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, units, unitCount, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-
 std::u16string ToUtf16(std::string_view text) {
   if (text.empty()) return {};
   const int byteCount = CheckedLength(text.size());

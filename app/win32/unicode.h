@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// UTF-16 (the controls' text) <-> UTF-8 (the text model's), through the system's converter. A lone
-// surrogate half becomes U+FFFD, which has no Windows-1252 byte like the half itself.
+// UTF-8 (the messages of exceptions) -> UTF-16 (the controls' text), through the system's
+// converter. The commands' text never passes through here: app/ takes UTF-16 as the controls hold
+// it.
 #pragma once
 
 #include <string>
@@ -8,7 +9,6 @@
 
 namespace velorna::win32 {
 
-std::string ToUtf8(std::u16string_view text);
 std::u16string ToUtf16(std::string_view text);
 
 }  // namespace velorna::win32

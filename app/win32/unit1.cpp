@@ -12,6 +12,7 @@
 #include "app/win32/failure_box.h"
 #include "app/win32/resource.h"
 #include "app/win32/text_commands.h"
+#include "app/window_messages.h"
 
 namespace velorna::win32 {
 namespace {
@@ -297,13 +298,25 @@ void TForm1::RunLineCommand(Direction direction) {
   SetWordWrap(false);
   const std::u16string text = WindowText(CStrings);
   std::optional<std::u16string> result;
-  {
+  try {
     const SecretText passphrase{WindowText(CPassphraseBox)};
     result = TransformText(text, passphrase.text, direction);
+  } catch (const ETextModel& refusal) {
+    if (!refusal.Unencodable()) throw;
+    ShowRefusal(*refusal.Unencodable());
+    return;
   }
   // Re-created with the old text, the box's one undoable edit is the command's own below.
   SetWordWrap(true);
   if (result && *result != text) ReplaceAllText(CStrings, *result);
+}
+
+void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
+  // The character is selected first, so that it is in view beside the message.
+  SendMessageW(CStrings, EM_SETSEL, refused.offset, refused.offset + refused.length);
+  SendMessageW(CStrings, EM_SCROLLCARET, 0, 0);
+  SetFocus(CStrings);
+  ShowFailure(form_, LineRefusalText(refused));
 }
 
 void TForm1::SetWordWrap(bool on) {

@@ -9,6 +9,7 @@
 
 #include "app/button_rules.h"
 #include "app/line_codec.h"
+#include "app/text_model.h"
 
 namespace velorna::win32 {
 
@@ -57,6 +58,7 @@ class TForm1 {
   void CStringsChange();
 
   void RunLineCommand(Direction direction);
+  void ShowRefusal(const UnencodableCharacter& refused);
   void SetWordWrap(bool on);
   void SetCommandButtons(ButtonStates states);
 

@@ -3,8 +3,10 @@
 // two button rules as wired, and what the commands leave behind (word wrap, undo, focus).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "app/win32/unit1.h"
 
@@ -137,6 +139,36 @@ TEST_F(FormTest, ACommandIsOneUndoableEditAndLeavesWordWrapOn) {
   EXPECT_EQ(Text(kCStrings), plain);
   EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), Control(kCPassphraseBox), FALSE), Control(kCStrings))
       << "the re-made text box keeps its place in the tab order";
+}
+
+// The error box is modal: from another thread, waits up to 10 s for a box that owner shows and
+// presses OK. (Under Wine the box is not always found from another thread, so its words are checked
+// where app/ makes them, in window_messages_test.)
+void CloseErrorBox(HWND owner) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const HWND box = FindWindowW(L"#32770", nullptr);
+    if (box != nullptr && GetWindow(box, GW_OWNER) == owner) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+TEST_F(FormTest, ARefusedLineKeepsTheTextWithTheRefusedCharacterSelected) {
+  const std::wstring text = L"ciao\r\nriga \u4E2D";
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, text.c_str());
+  std::thread closer([owner = form_.Handle()] { CloseErrorBox(owner); });
+  Click(kButton1);
+  closer.join();
+  EXPECT_EQ(Text(kCStrings), text);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(Control(kCStrings), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 11u);  // after "ciao", CR LF and "riga "
+  EXPECT_EQ(end, 12u);
 }
 
 TEST_F(FormTest, ClearIsUndoableAndPutsTheFocusInTheTextBox) {
