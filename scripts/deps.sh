@@ -11,6 +11,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [screenshot]="xvfb xauth imagemagick"
+  [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick"
 )
 
 missing=()
