@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize bench bench-window fuzz format clean
+.PHONY: all build run test test-sanitize bench bench-window fuzz format clean package test-package
 
 all: build
 
@@ -67,8 +67,22 @@ test-windows: windows
 	cmake --build build-windows-host -j $(JOBS) --target velorna-cli
 	cd build-windows && ctest --output-on-failure -j $(JOBS)
 
+# The Debian packages velorna-cli and velorna, built with Debian's hardening flags, into build-package/.
+package:
+	scripts/deps.sh build gui package
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack
+
+# Checks the packages' contents and runs the command line from an extracted package; installs nothing.
+test-package: package
+	scripts/test-package.sh build-package
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-bench build-bench-window build-fuzz
+	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package

@@ -12,6 +12,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [screenshot]="xvfb xauth imagemagick"
   [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick"
+  [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
 )
 
 missing=()
