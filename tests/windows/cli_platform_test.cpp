@@ -43,7 +43,10 @@ class WindowsPlatform : public ::testing::Test {
                                                std::to_string(GetCurrentProcessId()).c_str())));
     fs::create_directories(folder_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
 
   fs::path folder_;
 };
@@ -65,10 +68,13 @@ TEST_F(WindowsPlatform, TheTemporaryFileReplacesTheTargetAndNobodyElseOpensItMea
 
   // It may be decoded plain text: no other opener while it is written.
   const fs::path temporary = fs::u8path(pattern);
-  EXPECT_EQ(CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_EXISTING, 0, nullptr),
-            INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  const HANDLE intruder =
+      CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  const DWORD error = GetLastError();
+  if (intruder != INVALID_HANDLE_VALUE) CloseHandle(intruder);
+  EXPECT_EQ(intruder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
   ASSERT_EQ(std::fputs("new\r\n", file), 0);
   ASSERT_TRUE(SetPermissions(file, PermissionsFor(Utf8(target))));

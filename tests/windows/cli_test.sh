@@ -75,6 +75,11 @@ if VELORNA_PW=segreto windows encode "$work/bad.txt" -o "$target" --passphrase-e
 fi
 cmp -s "$target" "$work/session.expected" || fail "-o: a failure changed the target"
 [ "$(ls -A "$work/out")" = "$name.enc" ] || fail "-o: left behind: $(ls -A "$work/out")"
+# A target named the Windows way, with backslashes; Wine shows the Linux root as drive Z:.
+windows_target="Z:$(tr / '\\' <<<"$work/out/new.enc")"
+VELORNA_PW=segreto windows encode "$work/session.txt" -o "$windows_target" \
+  --passphrase-env VELORNA_PW </dev/null || fail "-o $windows_target: encode failed"
+cmp -s "$work/out/new.enc" "$work/session.expected" || fail "-o $windows_target: wrong contents"
 
 # -- Failures: the Linux build's message and exit status, but for --passphrase-fd, which Windows
 # refuses as a usage error.
