@@ -77,8 +77,23 @@ package:
 test-package: package
 	scripts/test-package.sh build-package
 
+.PHONY: windows test-windows
+
+# The Windows programs, cross-built with mingw-w64 into build-windows/.
+windows:
+	scripts/deps.sh build windows
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVELORNA_HOST_CLI=$(CURDIR)/build-windows-host/cli/velorna-cli $(CMAKE_FLAGS)
+	cmake --build build-windows -j $(JOBS)
+
+# Their tests under Wine, and the window driven under Xvfb and compared with the Linux CLI.
+test-windows: windows
+	cmake -S . -B build-windows-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-windows-host -j $(JOBS) --target velorna-cli
+	cd build-windows && ctest --output-on-failure -j $(JOBS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang
+	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang build-windows build-windows-host

@@ -1,22 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/line_list.h"
 
+#include "app/line_splitter.h"
+
 namespace velorna {
 
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lineFeed = text.find('\n', start);
-    if (lineFeed == std::string_view::npos) {
-      // A last line without a break; a last empty line never reaches here.
-      lines.push_back({std::string(text.substr(start)), ""});
-      break;
-    }
-    const bool crlf = lineFeed > start && text[lineFeed - 1] == '\r';
-    const std::size_t end = crlf ? lineFeed - 1 : lineFeed;
-    lines.push_back({std::string(text.substr(start, end - start)), crlf ? "\r\n" : "\n"});
-    start = lineFeed + 1;
+  while (const std::optional<LineSpan<char>> line = TakeLine(text)) {
+    lines.push_back({std::string(line->text), std::string(line->lineBreak)});
   }
   return lines;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A text as the commands see it: lines separated by CR LF or LF, each keeping its own break; a
-// last empty line is not a line. Lines are read whole, whatever their length.
+// A byte text as a list of owned lines, for callers that want the whole list at once (tests and
+// fuzzers); the splitting itself is TakeLine's.
 #pragma once
 
 #include <string>

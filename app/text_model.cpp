@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace velorna {
 
@@ -77,13 +79,55 @@ std::size_t AppendAsciiRun(std::string_view text, std::size_t position, String& 
   return end;
 }
 
+constexpr std::int16_t kNoByte = -1;
+
+// The byte of every UTF-16 code unit (none for surrogate halves), built once from CharToByte so
+// that long texts convert by table lookup.
+const std::vector<std::int16_t>& ByteOfUnit() {
+  static const std::vector<std::int16_t> table = [] {
+    std::vector<std::int16_t> bytes(0x10000, kNoByte);
+    for (char32_t unit = 0; unit < bytes.size(); ++unit) {
+      if (const std::optional<std::uint8_t> byte = CharToByte(unit)) bytes[unit] = *byte;
+    }
+    return bytes;
+  }();
+  return table;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The character at text[position] and its length in code units; a lone half is itself.
+std::pair<char32_t, std::size_t> DecodeUtf16(std::u16string_view text, std::size_t position) {
+  const char16_t unit = text[position];
+  if (IsHighSurrogate(unit) && position + 1 < text.size() && IsLowSurrogate(text[position + 1])) {
+    const char32_t high = unit - 0xD800, low = text[position + 1] - 0xDC00;
+    return {0x10000 + (high << 10) + low, 2};
+  }
+  return {unit, 1};
+}
+
+}  // namespace
+
+ETextModel::ETextModel(const UnencodableCharacter& where)
+    : Exception(RefusalMessage("line " + std::to_string(where.lineNumber), where.character)),
+      unencodable_(where) {}
+
 std::string CodePointName(char32_t character) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
   return name;
 }
 
-}  // namespace
+std::string RefusalMessage(std::string_view where, char32_t character) {
+  return std::string(where) + ": character " + CodePointName(character) +
+         " has no Windows-1252 byte";
+}
 
 char32_t ByteToChar(std::uint8_t byte) {
   if (byte < 0x20 && byte != kTab) return kControlPictures + byte;
@@ -125,8 +169,7 @@ void AppendTextAsBytesTo(std::string_view utf8, String& bytes, std::string_view 
     }
     const std::optional<std::uint8_t> byte = CharToByte(character);
     if (!byte) {
-      throw ETextModel(std::string(where) + ": character " + CodePointName(character) +
-                       " has no Windows-1252 byte");
+      throw ETextModel(RefusalMessage(where, character));
     }
     bytes += static_cast<char>(*byte);
     position += length;
@@ -156,6 +199,46 @@ void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes) {
     const std::optional<std::uint8_t> byte = CharToByte(character);
     bytes += byte ? static_cast<char>(*byte) : kSubstitute;
     position += length;
+  }
+}
+
+void AppendBytesAsUtf16(std::string_view bytes, std::u16string& text) {
+  const std::size_t start = text.size();
+  text.resize(start + bytes.size());
+  char16_t* out = text.data() + start;
+  // Every byte's character lies below U+10000: one code unit each.
+  for (const char byte : bytes) *out++ = static_cast<char16_t>(ByteToChar(std::uint8_t(byte)));
+}
+
+std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
+                                                       std::string& bytes) {
+  const std::vector<std::int16_t>& byteOf = ByteOfUnit();
+  const std::size_t start = bytes.size();
+  bytes.resize(start + text.size());
+  char* out = bytes.data() + start;
+  for (std::size_t position = 0; position < text.size(); ++position) {
+    const std::int16_t byte = byteOf[text[position]];
+    if (byte == kNoByte) {
+      bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+      const auto [character, length] = DecodeUtf16(text, position);
+      return UnencodableCharacter{0, character, position, length};
+    }
+    *out++ = static_cast<char>(byte);
+  }
+  return std::nullopt;
+}
+
+void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes) {
+  const std::vector<std::int16_t>& byteOf = ByteOfUnit();
+  for (std::size_t position = 0; position < text.size();) {
+    const std::int16_t byte = byteOf[text[position]];
+    if (byte != kNoByte) {
+      bytes += static_cast<char>(byte);
+      ++position;
+    } else {
+      bytes += kSubstitute;
+      position += DecodeUtf16(text, position).second;
+    }
   }
 }
 

@@ -17,11 +17,34 @@
 
 namespace velorna {
 
+// A character of a UTF-16 text that has no byte: which one, and where it stands, so that a window
+// can word the refusal in its own language and show the character.
+struct UnencodableCharacter {
+  std::size_t lineNumber = 0;  // 1-based
+  char32_t character = 0;      // a lone surrogate half stands for itself
+  std::size_t offset = 0;      // in code units from the start of the whole text
+  std::size_t length = 0;      // in code units: 2 for a character beyond U+FFFF, else 1
+};
+
 // A line that cannot become bytes; the message names the line (1-based) and the character.
 class ETextModel : public Exception {
  public:
   using Exception::Exception;
+  explicit ETextModel(const UnencodableCharacter& where);
+
+  // Set when a UTF-16 text was refused for a character.
+  const std::optional<UnencodableCharacter>& Unencodable() const { return unencodable_; }
+
+ private:
+  std::optional<UnencodableCharacter> unencodable_;
 };
+
+// "U+4E2D": how every message names a character.
+std::string CodePointName(char32_t character);
+
+// The refusal of a character with no byte, as every English message words it; `where` starts it
+// ("line 3", "passphrase").
+std::string RefusalMessage(std::string_view where, char32_t character);
 
 // The one visible character for a byte.
 char32_t ByteToChar(std::uint8_t byte);
@@ -46,6 +69,14 @@ void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_vi
 // The same into a container for secrets, so that a passphrase's bytes have no plain copy.
 void AppendTextAsBytes(std::string_view utf8, SecretString& bytes, std::string_view where);
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
+
+// UTF-16 forms, for text as windows hold it. A surrogate pair is one character: beyond U+FFFF, so
+// it has no byte. AppendUtf16AsBytes converts up to the first character with no byte and returns
+// that character's place (lineNumber 0, offset within text), or nothing when all were converted.
+void AppendBytesAsUtf16(std::string_view bytes, std::u16string& text);
+std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
+                                                       std::string& bytes);
+void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes);
 
 // The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals. The
 // in-place form leaves no copy of a passphrase behind.

@@ -7,12 +7,13 @@ set -euo pipefail
 declare -A groups=(
   [build]="g++ cmake make pkg-config"
   [test]="libgtest-dev nettle-dev libssl-dev"
-  [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-dejavu-extra"
+  [gui]="qt6-base-dev qt6-qpa-plugins libqt6svg6 libgl-dev fonts-dejavu-core fonts-dejavu-extra fonts-symbola"
   [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [clang]="clang"
-  [screenshot]="xvfb xauth imagemagick"
+  [screenshot]="xvfb xauth imagemagick openbox xdotool x11-utils"
   [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
+  [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick"
 )
 
 missing=()

@@ -6,22 +6,13 @@
 
 namespace velorna {
 
-QString DocumentText(const QTextDocument& document) {
-  QString text = document.toRawText();
-  // Blocks are separated by U+2029; Shift+Enter puts a U+2028 inside a block, which shows as a
-  // line break too, so both end a line.
-  for (QChar& character : text) {
-    if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator) {
-      character = u'\n';
-    }
-  }
-  return text;
-}
-
-void ReplaceDocumentText(QTextDocument& document, const QString& text) {
+void ReplaceDocumentText(QTextDocument& document, const QString& text,
+                         const std::function<void()>& whileEmpty) {
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  if (whileEmpty) whileEmpty();
   cursor.insertText(text);
   cursor.endEditBlock();
 }

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "app/gui/passphrase_box.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QToolTip>
 #include <QValidator>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "app/line_splitter.h"
 #include "app/text_model.h"
+#include "app/window_messages.h"
 
 namespace velorna {
 namespace {
@@ -39,22 +44,54 @@ const std::array<std::uint8_t, 256>& LowerCaseTable() {
   return table;
 }
 
-// Runs on every edit, typed or pasted, before the box takes it; lowering keeps the length, so the
-// cursor stays where it was.
-class LowerCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
+bool IsBreak(QChar character) {
+  return character == u'\r' || IsLineBreak(character.unicode());
+}
 
-  State validate(QString& input, int& /*cursor*/) const override {
+// A one-line box takes a pasted text up to its first line break. Nothing typed holds a break, so
+// one here came with the edit that ends at the cursor: the rest of that edit goes.
+void KeepFirstLineOfEdit(QString& input, int& cursor) {
+  const auto found = std::find_if(input.cbegin(), input.cend(), IsBreak);
+  if (found == input.cend()) return;
+  const auto start = static_cast<int>(found - input.cbegin());
+  input.remove(start, cursor > start ? cursor - start : input.size() - start);
+  cursor = start;
+}
+
+// Runs on every edit, typed or pasted, before the box takes it; lowering keeps the length, so the
+// cursor stays where it was. A character the cipher could never see is refused where the user
+// can see it: a beep and a short message under the box.
+class PassphraseValidator : public QValidator {
+ public:
+  explicit PassphraseValidator(QLineEdit* box) : QValidator(box), box_(box) {}
+
+  State validate(QString& input, int& cursor) const override {
+    KeepFirstLineOfEdit(input, cursor);
     const std::array<std::uint8_t, 256>& lowered = LowerCaseTable();
-    for (QChar& character : input) {
+    for (qsizetype index = 0; index < input.size(); ++index) {
+      QChar& character = input[index];
       const std::optional<std::uint8_t> byte = CharToByte(character.unicode());
-      if (!byte) return Invalid;
+      if (!byte) {
+        const bool pair = character.isHighSurrogate() && index + 1 < input.size() &&
+                          input[index + 1].isLowSurrogate();
+        Refuse(pair ? QChar::surrogateToUcs4(character, input[index + 1]) : character.unicode());
+        return Invalid;
+      }
       if (lowered[*byte] != *byte)
         character = QChar(static_cast<char16_t>(ByteToChar(lowered[*byte])));
     }
     return Acceptable;
   }
+
+ private:
+  void Refuse(char32_t character) const {
+    QApplication::beep();
+    const std::u16string message = PassphraseRefusalText(character);
+    QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
+                       QString::fromStdU16String(message), box_);
+  }
+
+  QLineEdit* box_;
 };
 
 }  // namespace
@@ -64,7 +101,7 @@ void MakePassphraseBox(QLineEdit& box) {
   style->setParent(&box);
   box.setStyle(style);
   box.setEchoMode(QLineEdit::Password);
-  box.setValidator(new LowerCaseValidator(&box));
+  box.setValidator(new PassphraseValidator(&box));
   box.setMaxLength(std::numeric_limits<int>::max());
 }
 

@@ -1,22 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "app/gui/unit1.h"
 
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/gui/document_text.h"
 #include "app/gui/handler_guard.h"
-#include "app/gui/line_transform.h"
+#include "app/gui/keyboard_rules.h"
 #include "app/gui/passphrase_box.h"
 #include "app/gui/passphrase_bytes.h"
+#include "app/gui/text_box.h"
+#include "app/text_model.h"
+#include "app/transform_lines.h"
+#include "app/window_messages.h"
 
 namespace velorna {
 namespace {
@@ -25,10 +33,13 @@ constexpr QSize kClientSize(389, 313);
 
 // The window was drawn for an 8-point sans-serif at 96 dpi (11 pixels, text height 13). DejaVu
 // Sans Condensed matches its widths ("Password" in 46 pixels); the plain face is a few pixels
-// wider, enough for the label to run under the passphrase box.
+// wider, enough for the label to run under the passphrase box. Decoded control bytes show as
+// control pictures, which DejaVu lacks: Symbola draws them, asked for by name rather than left
+// to whatever the system's fallback finds.
 QFont FormFont() {
   QFont font;
-  font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
+  font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Symbola"),
+                    QStringLiteral("Sans Serif")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;
@@ -39,6 +50,14 @@ Control* Place(Control* control, const char* name, const QRect& geometry) {
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(geometry);
   return control;
+}
+
+// A plain widget reads as a "client" area to screen readers; the form is the program's window.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
+  return nullptr;
 }
 
 QFrame* LoweredBevel(QWidget* parent) {
@@ -53,9 +72,12 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
+  [[maybe_unused]] static const bool accessibleInstalled =
+      (QAccessible::installFactory(FormAccessible), true);  // once per program
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Velorna"));
   setFont(FormFont());
+  setWindowIcon(QIcon(QStringLiteral(":/velorna.svg")));
   setFixedSize(kClientSize);
   CreateControls();
   ConnectHandlers();
@@ -77,13 +99,14 @@ void TForm1::CreateControls() {
 
   CPassphraseBox = Place(new QLineEdit(this), "CPassphraseBox", {112, 16, 201, 21});
   MakePassphraseBox(*CPassphraseBox);
+  Label1->setBuddy(CPassphraseBox);  // names the box for screen readers
 
-  CStrings = Place(new QPlainTextEdit(this), "CStrings", {24, 64, 329, 177});
+  CStrings = Place(new TextBox(this), "CStrings", {24, 64, 329, 177});
+  CStrings->setAccessibleName(QStringLiteral("Testo"));
   CStrings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   CStrings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CStrings->setTabChangesFocus(true);
   CStrings->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Cipher lines have no spaces; wrapped, they must still break at the box's edge.
   CStrings->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
   Button2 =
@@ -92,6 +115,11 @@ void TForm1::CreateControls() {
 
   Button3 =
       Place(new QPushButton(QStringLiteral("^ Svuota ^"), this), "Button3", {152, 244, 75, 17});
+
+  for (QWidget* box : {static_cast<QWidget*>(CPassphraseBox), static_cast<QWidget*>(CStrings)}) {
+    KeepAltChordsOut(*box);
+  }
+  for (QPushButton* button : {Button1, Button2, Button3}) PressOnEnter(*button);
 
   setTabOrder(CPassphraseBox, CStrings);
   setTabOrder(CStrings, Button1);
@@ -132,16 +160,46 @@ void TForm1::CStringsChange() {
 }
 
 void TForm1::RunLineCommand(Direction direction) {
-  CStrings->setLineWrapMode(QPlainTextEdit::NoWrap);
-  const QString text = DocumentText(*CStrings->document());
-  std::optional<QString> result;
-  {
+  // The commands work on lines, never on display rows, so the text is read as it is; the box's
+  // wrapping changes once, below, while it is empty: each layout of a long line costs seconds.
+  const QString text = CStrings->document()->toRawText();  // keeps U+00A0 and the separators
+  std::optional<std::u16string> result;
+  try {
     const PassphraseBytes passphrase(CPassphraseBox->text());
-    result = TransformLines(text, passphrase.Bytes(), direction);
+    result = TransformLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                static_cast<std::size_t>(text.size())),
+                            passphrase.Bytes(), direction);
+  } catch (const ETextModel& refusal) {
+    if (!refusal.Unencodable()) throw;
+    ShowRefusal(*refusal.Unencodable());
+    return;
   }
+  // Cipher lines are one long word of Base64, whose "/" and "+" would invite breaks: they break
+  // at the box's edge. Plain text breaks between words.
+  const auto wrapAfter = [this, direction] {
+    const QTextOption::WrapMode words = direction == Direction::Encode
+                                            ? QTextOption::WrapAnywhere
+                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // Setting a mode lays the whole text out again, even when it does not change.
+    if (CStrings->wordWrapMode() != words) CStrings->setWordWrapMode(words);
+    CStrings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  };
   // One edit for the whole text: its change runs the text rule once, and one undo restores it.
-  if (result && *result != text) ReplaceDocumentText(*CStrings->document(), *result);
-  CStrings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  if (result && QStringView(*result) != text) {
+    ReplaceDocumentText(*CStrings->document(), QString::fromStdU16String(*result), wrapAfter);
+  } else {
+    wrapAfter();
+  }
+}
+
+void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
+  // The character is selected first, so that it is in view beside the message.
+  QTextCursor cursor(CStrings->document());
+  cursor.setPosition(static_cast<int>(refused.offset));
+  cursor.setPosition(static_cast<int>(refused.offset + refused.length), QTextCursor::KeepAnchor);
+  CStrings->setTextCursor(cursor);
+  CStrings->setFocus();
+  ShowFailure(this, QString::fromStdU16String(LineRefusalText(refused)));
 }
 
 void TForm1::SetCommandButtons(ButtonStates states) {

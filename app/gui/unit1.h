@@ -6,6 +6,7 @@
 
 #include "app/button_rules.h"
 #include "app/line_codec.h"
+#include "app/text_model.h"
 
 class QFrame;
 class QLabel;
@@ -33,6 +34,7 @@ class TForm1 : public QWidget {
   void CStringsChange();
 
   void RunLineCommand(Direction direction);
+  void ShowRefusal(const UnencodableCharacter& refused);
   void SetCommandButtons(ButtonStates states);
 
   // The controls, named (and object-named) as on the form, in the form's creation order.

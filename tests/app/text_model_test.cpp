@@ -106,6 +106,31 @@ TEST(TextModel, AppendingFormsAddToWhatIsThere) {
   EXPECT_THROW(AppendTextAsBytes("\u4E2D", bytes, "passphrase"), ETextModel);
 }
 
+// The UTF-16 forms that windows use: the same bytes as the UTF-8 forms, a character beyond U+FFFF
+// (two code units) counted as one character.
+TEST(TextModel, Utf16FormsAgreeWithTheUtf8Forms) {
+  std::u16string text = u"x";
+  AppendBytesAsUtf16(AllBytes(), text);
+  std::string bytes = "y";
+  EXPECT_EQ(AppendUtf16AsBytes(std::u16string_view(text).substr(1), bytes), std::nullopt);
+  EXPECT_EQ(bytes, "y" + AllBytes());
+
+  const std::u16string refused = u"ab\u00E9\U0001F600c";
+  bytes.clear();
+  const std::optional<UnencodableCharacter> where = AppendUtf16AsBytes(refused, bytes);
+  ASSERT_TRUE(where);
+  EXPECT_EQ(where->character, 0x1F600u);
+  EXPECT_EQ(where->offset, 3u);
+  EXPECT_EQ(where->length, 2u);
+  EXPECT_EQ(bytes, "ab\xE9");
+
+  const std::u16string toDecode =
+      u"QU\u4E2DJ\U0001F600D" + std::u16string(1, char16_t(0xDC00)) + u"\u20AC\u2400";
+  bytes.clear();
+  AppendUtf16AsBytesForDecoding(toDecode, bytes);
+  EXPECT_EQ(bytes, std::string("QU?J?D?\x80\0", 9));
+}
+
 TEST(TextModel, LowerCasesThePassphraseLikeTheWindow) {
   const std::string capitals = TextToBytes(
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C6\u00C7"

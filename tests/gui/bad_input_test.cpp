@@ -86,11 +86,11 @@ void BadInputTest::eachRowGivesItsResultOrItsMessage_data() {
             QStringLiteral("a\u2400b\u2401\u241B\u2421\tc"));
   QTest::newRow("a character outside Windows-1252 is refused, naming line and character")
       << pass << QStringLiteral("ok\nciao \u4E2D") << int(kEncode)
-      << QStringLiteral("ok\nciao \u4E2D") << QStringLiteral("line 2: character U+4E2D")
+      << QStringLiteral("ok\nciao \u4E2D") << QStringLiteral("Riga 2: il carattere «中» (U+4E2D)")
       << QString();
   QTest::newRow("a lone surrogate is refused, naming line and character")
       << pass << QStringLiteral("ok\nx") + QChar(0xD800) << int(kEncode)
-      << QStringLiteral("ok\nx") + QChar(0xD800) << QStringLiteral("line 2: character U+D800")
+      << QStringLiteral("ok\nx") + QChar(0xD800) << QStringLiteral("Riga 2: il carattere U+D800")
       << QString();
 
   // Cipher text with every kind of damage, and under a wrong passphrase: no message, each line

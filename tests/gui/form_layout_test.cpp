@@ -71,7 +71,7 @@ void FormLayoutTest::controlsSitWhereTheFormPutsThem() {
   auto* control = fixture.form.findChild<QWidget*>(name);
   QVERIFY(control != nullptr);
   QCOMPARE(control->parentWidget(), &fixture.form);
-  QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+  QVERIFY2(control->inherits(qPrintable(className)), control->metaObject()->className());
   QCOMPARE(control->geometry(), geometry);
   if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), QString());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The encode, decode and clear commands driven through the buttons and their access keys.
 #include <QApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +63,8 @@ class LineCommandsTest : public QObject {
   void unencodableCharacterLeavesTheTextUntouched();
   void decodingReadsCharactersWithNoByteAsNonBase64();
   void decodedBytesNeverSplitALine();
+  void shiftEnterEndsALine();
+  void decodingAgreesWithTheCliBeyondTheBasicPlane();
   void oneUndoBringsTheTextBack_data();
   void oneUndoBringsTheTextBack();
   void clearEmptiesAndFocusesTheTextBox();
@@ -141,9 +144,10 @@ void LineCommandsTest::unencodableCharacterLeavesTheTextUntouched() {
   QCOMPARE(fixture.messages.size(), std::size_t(1));
   const RecordedMessage& message = fixture.messages.front();
   QCOMPARE(message.title, QStringLiteral("velorna"));
-  QVERIFY2(message.text.contains(QStringLiteral("line 2")), qPrintable(message.text));
-  QVERIFY2(message.text.contains(QStringLiteral("U+4E2D")), qPrintable(message.text));
-  QVERIFY2(message.text.endsWith(u'.'), qPrintable(message.text));
+  QCOMPARE(message.text, QStringLiteral("Riga 2: il carattere «中» (U+4E2D) non esiste in "
+                                        "Windows-1252 e non si può codificare."));
+  QCOMPARE(fixture.textBox->textCursor().selectedText(), QStringLiteral("\u4E2D"));
+  QCOMPARE(QApplication::focusWidget(), fixture.textBox);
 
   // The window goes on: with the character gone the same text encodes.
   fixture.textBox->setPlainText(QStringLiteral("ciao mondo"));
@@ -202,6 +206,52 @@ void LineCommandsTest::decodedBytesNeverSplitALine() {
   QVERIFY(Decode(fixture, Trigger::Click));
   QCOMPARE(fixture.Text(), plain);
   QVERIFY(fixture.messages.empty());
+}
+
+// Shift+Enter puts a line separator inside a paragraph; the user sees two lines, and so do the
+// commands: two cipher lines, and two plain lines back.
+void LineCommandsTest::shiftEnterEndsALine() {
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(QStringLiteral("ciao mondo"));
+  QTest::keyClick(fixture.textBox, Qt::Key_Return, Qt::ShiftModifier);
+  fixture.TypeText(QStringLiteral("riga due"));
+  const QString plain = QStringLiteral("ciao mondo\u2028riga due");
+  QCOMPARE(fixture.Text(), plain);
+
+  QVERIFY(Encode(fixture, Trigger::Click));
+  const QStringList cipher = fixture.Text().split(QChar::LineSeparator);
+  const std::vector<std::string> expected =
+      LineCodec::Run("segreto", Direction::Encode, {"ciao mondo", "riga due"});
+  QCOMPARE(cipher,
+           QStringList({QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
+  QVERIFY(Decode(fixture, Trigger::Click));
+  QCOMPARE(fixture.Text(), plain);
+  QVERIFY(fixture.messages.empty());
+}
+
+// A character beyond U+FFFF in cipher text is one character outside the Base64 alphabet, in the
+// window as in velorna-cli: the two decode the same line to the same text.
+void LineCommandsTest::decodingAgreesWithTheCliBeyondTheBasicPlane() {
+  const QString line = QStringLiteral("j+RG\U0001F600CxgUeXYJUw==");
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  Paste(fixture.textBox, line);
+  QVERIFY(Decode(fixture, Trigger::Click));
+
+  QProcess cli;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELORNA_TEST_PASSPHRASE"), QStringLiteral("segreto"));
+  cli.setProcessEnvironment(environment);
+  cli.start(qEnvironmentVariable("VELORNA_CLI"),
+            {QStringLiteral("decode"), QStringLiteral("--passphrase-env"),
+             QStringLiteral("VELORNA_TEST_PASSPHRASE")});
+  QVERIFY2(cli.waitForStarted(), "VELORNA_CLI names velorna-cli");
+  cli.write(line.toUtf8());
+  cli.closeWriteChannel();
+  QVERIFY(cli.waitForFinished());
+  QCOMPARE(cli.exitCode(), 0);
+  QCOMPARE(fixture.Text(), QString::fromUtf8(cli.readAllStandardOutput()));
 }
 
 void LineCommandsTest::oneUndoBringsTheTextBack_data() {

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "app/gui/keyboard_rules.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QObject>
+
+namespace velorna {
+namespace {
+
+class AltChordFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      // Ctrl+Alt is AltGr on some platforms, which types characters of its own.
+      const Qt::KeyboardModifiers chord =
+          key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+      if (chord == Qt::AltModifier && !key->text().isEmpty() && key->text().front().isPrint()) {
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+class EnterFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
+      if (enter && others == Qt::NoModifier) {
+        if (!key->isAutoRepeat()) static_cast<QAbstractButton*>(watched)->click();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void KeepAltChordsOut(QWidget& box) {
+  box.installEventFilter(new AltChordFilter(&box));
+}
+
+void PressOnEnter(QAbstractButton& button) {
+  button.installEventFilter(new EnterFilter(&button));
+}
+
+}  // namespace velorna

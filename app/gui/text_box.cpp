@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "app/gui/text_box.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+
+namespace velorna {
+
+QMimeData* TextBox::createMimeDataFromSelection() const {
+  QString text = textCursor().selectedText();
+  for (QChar& character : text) {
+    if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator) {
+      character = u'\n';
+    }
+  }
+  auto* data = new QMimeData;
+  data->setText(text);
+  return data;
+}
+
+}  // namespace velorna

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// The encode and decode commands over a whole UTF-16 text, as a window holds it: no toolkit here,
+// so every window calls the same code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/line_codec.h"
+
+namespace velorna {
+
+// Every line of text (see TakeLine) transformed in order under the passphrase bytes, each keeping
+// its own line break; nothing when the text has no lines. Encoding refuses a line holding a
+// character with no Windows-1252 byte with ETextModel, whose Unencodable() says which and where;
+// the caller gets no partial result. For decoding such a character is one more non-Base64
+// character, read as '?'.
+std::optional<std::u16string> TransformLines(std::u16string_view text,
+                                             const std::string& passphrase, Direction direction);
+
+}  // namespace velorna

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "app/win32/failure_box.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "app/win32/text_commands.h"
+
+namespace velorna::win32 {
+namespace {
+
+// The program sets no title of its own, so its messages carry the program file's name.
+std::wstring ProgramName() {
+  std::array<wchar_t, MAX_PATH> path{};
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length == path.size()) return L"velorna";
+  return std::filesystem::path(std::wstring(path.data(), length)).stem().wstring();
+}
+
+}  // namespace
+
+void ShowFailure(HWND owner, std::string_view message) noexcept {
+  try {
+    const std::u16string text = FailureText(message);
+    MessageBoxW(owner, reinterpret_cast<const wchar_t*>(text.c_str()), ProgramName().c_str(),
+                MB_OK | MB_ICONERROR);
+  } catch (...) {
+    // No memory even for the message: show what can be shown without any.
+    MessageBoxW(owner, L"Out of memory.", L"velorna", MB_OK | MB_ICONERROR);
+  }
+}
+
+}  // namespace velorna::win32

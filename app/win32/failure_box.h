@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The one place where a failure leaving a window handler ends: a modal error box over the window,
+// which then goes on. No exception ever unwinds through the system's window procedures.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string_view>
+
+namespace velorna::win32 {
+
+// Shows the message (UTF-8) in a modal error box titled with the program's name.
+void ShowFailure(HWND owner, std::string_view message) noexcept;
+
+// Runs a handler; whatever it throws is shown over owner instead of propagating.
+template <typename Handler>
+void Guarded(HWND owner, Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    ShowFailure(owner, failure.what());
+  } catch (...) {
+    ShowFailure(owner, "Unknown failure");
+  }
+}
+
+}  // namespace velorna::win32

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The window's own messages: Italian, the character shown beside its code.
+#include "app/window_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace velorna {
+namespace {
+
+TEST(WindowMessages, ShowTheCharacterBesideItsCode) {
+  EXPECT_EQ(
+      LineRefusalText({2, 0x4E2D, 8, 1}),
+      u"Riga 2: il carattere «中» (U+4E2D) non esiste in Windows-1252 e non si può codificare");
+  EXPECT_EQ(LineRefusalText({1, 0x1F600, 0, 2}),
+            u"Riga 1: il carattere «\U0001F600» (U+1F600) non esiste in Windows-1252 e non si può "
+            u"codificare");
+  // A lone surrogate half cannot be drawn: its code alone.
+  EXPECT_EQ(LineRefusalText({3, 0xD800, 0, 1}),
+            u"Riga 3: il carattere U+D800 non esiste in Windows-1252 e non si può codificare");
+  EXPECT_EQ(
+      PassphraseRefusalText(0x043F),
+      u"Il carattere «п» (U+043F) non esiste in Windows-1252: la password non può contenerlo");
+}
+
+}  // namespace
+}  // namespace velorna
