@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/passphrase.h"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
+#include "app/line_splitter.h"
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
@@ -37,19 +40,24 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
         platform::ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
     if (count == 0) break;
     const std::string_view read(block.data(), count);
-    const std::size_t lineBreak = read.find('\n');
-    const std::string_view piece = read.substr(0, lineBreak);
-    if (line.size() + piece.size() > kMaxPassphraseSize) {
+    // Reading stops at the first line break: what lies past it is not the passphrase's.
+    const auto lineEnd =
+        static_cast<std::size_t>(std::ranges::find_if(read, IsLineBreak<char>) - read.begin());
+    if (line.size() + lineEnd > kMaxPassphraseSize) {
       throw CliError("the passphrase from " + what + " is longer than 1 MiB");
     }
-    line.append(piece);
-    if (lineBreak != std::string_view::npos) {
-      if (giveBack) platform::GiveBack(fd, count - lineBreak - 1);
-      end = LineEnd::LineBreak;
-      break;
+    if (lineEnd == read.size()) {
+      line.append(read);
+      continue;
     }
+    line.append(read.substr(0, lineEnd + 1));
+    if (giveBack) platform::GiveBack(fd, count - lineEnd - 1);
+    end = LineEnd::LineBreak;
+    break;
   }
-  if (end == LineEnd::LineBreak && line.ends_with('\r')) line.pop_back();
+  // The line without its break, as the text's lines are split.
+  std::string_view whole(line);
+  if (const std::optional<LineSpan<char>> first = TakeLine(whole)) line.resize(first->text.size());
   return end;
 }
 
