@@ -81,17 +81,6 @@ void AskOnTerminal(bool confirm, SecretString& passphrase) {
   }
 }
 
-}  // namespace
-
-void ClaimPassphraseSource(const PassphraseSource& source) {
-  if (source.kind == PassphraseSourceKind::FileDescriptor &&
-      !platform::IsDescriptorOpen(source.fileDescriptor)) {
-    throw CliError(DescriptorName(source.fileDescriptor) + " is not open");
-  }
-}
-
-namespace {
-
 // The passphrase as typed or stored, before any conversion.
 SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
   SecretString passphrase;
@@ -153,6 +142,13 @@ SecretString PassphraseBytes(const SecretString& passphrase) {
 }
 
 }  // namespace
+
+void ClaimPassphraseSource(const PassphraseSource& source) {
+  if (source.kind == PassphraseSourceKind::FileDescriptor &&
+      !platform::IsDescriptorOpen(source.fileDescriptor)) {
+    throw CliError(DescriptorName(source.fileDescriptor) + " is not open");
+  }
+}
 
 std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction) {
   const SecretString bytes =
