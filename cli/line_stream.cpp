@@ -62,7 +62,7 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
   std::size_t lineNumber = 0;
   for (;;) {
     char* buffer = readBuffer.release();
-    const ssize_t count = getline(&buffer, &readCapacity, input);
+    const ssize_t count = platform::ReadLine(&buffer, &readCapacity, input);
     readBuffer.reset(buffer);
     if (count < 0) {
       // Only the end of the input ends the loop: a failure to read (or to find memory for a

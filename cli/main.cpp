@@ -47,7 +47,7 @@ std::FILE* OpenInput(const Options& options) {
   if (platform::KindOf(name) == platform::FileKind::Directory) {
     throw CliError("cannot read " + name + ": it is a directory");
   }
-  std::FILE* input = std::fopen(name.c_str(), "rb");
+  std::FILE* input = platform::OpenStreamForReading(name);
   if (input == nullptr) throw CliError(platform::SystemErrorText("cannot read " + name));
   return input;
 }
@@ -114,6 +114,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace velorna::cli
 
 int main(int argc, char** argv) {
-  const int status = velorna::cli::Run(std::vector<std::string>(argv, argv + argc));
+  const int status = velorna::cli::Run(velorna::cli::platform::StartProgram(argc, argv));
   return velorna::cli::CloseStandardOutput(status);
 }
