@@ -49,12 +49,13 @@ class Terminal {
   ~Terminal();
 
   int Descriptor() const { return fd_; }
-  // Shows `prompt` with echo off; until EndPrompt, a stop and continue shows it again.
+  // Shows `prompt` with echo off; until the terminal is closed, a stop and continue shows it
+  // again.
   void StartPrompt(std::string_view prompt);
-  void EndPrompt();
 
  private:
   explicit Terminal(int fd) : fd_(fd) {}
+  void EndPrompt();
   int fd_ = -1;
   bool prompting_ = false;
 };
