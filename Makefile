@@ -79,12 +79,13 @@ test-package: package
 
 .PHONY: windows test-windows
 
-# The Windows programs, cross-built with mingw-w64 into build-windows/.
+# The Windows programs, cross-built with mingw-w64 into build-windows/, and their zip.
 windows:
 	scripts/deps.sh build windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DVELORNA_HOST_CLI=$(CURDIR)/build-windows-host/cli/velorna-cli $(CMAKE_FLAGS)
 	cmake --build build-windows -j $(JOBS)
+	cd build-windows && cpack
 
 # Their tests under Wine, and the window driven under Xvfb and compared with the Linux CLI.
 test-windows: windows

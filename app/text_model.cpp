@@ -71,7 +71,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t position, char32_t& ch
 
 // Appends the run of ASCII bytes at text[position] as it is (their own bytes) and returns where
 // the run ends: most text is ASCII, and this spares it the character-by-character way.
-std::size_t AppendAsciiRun(std::string_view text, std::size_t position, std::string& bytes) {
+template <class String>
+std::size_t AppendAsciiRun(std::string_view text, std::size_t position, String& bytes) {
   std::size_t end = position;
   while (end < text.size() && static_cast<std::uint8_t>(text[end]) < 0x80) ++end;
   bytes.append(text.data() + position, end - position);
@@ -172,7 +173,11 @@ void AppendBytesAsText(std::string_view bytes, std::string& text) {
   for (const char byte : bytes) AppendUtf8(ByteToChar(static_cast<std::uint8_t>(byte)), text);
 }
 
-void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where) {
+namespace {
+
+// One conversion for plain strings and for containers of secrets (a passphrase).
+template <class String>
+void AppendTextAsBytesTo(std::string_view utf8, String& bytes, std::string_view where) {
   std::size_t position = 0;
   while ((position = AppendAsciiRun(utf8, position, bytes)) < utf8.size()) {
     char32_t character = 0;
@@ -188,6 +193,16 @@ void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_vi
     bytes += static_cast<char>(*byte);
     position += length;
   }
+}
+
+}  // namespace
+
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where) {
+  AppendTextAsBytesTo(utf8, bytes, where);
+}
+
+void AppendTextAsBytes(std::string_view utf8, SecretString& bytes, std::string_view where) {
+  AppendTextAsBytesTo(utf8, bytes, where);
 }
 
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes) {
@@ -262,7 +277,7 @@ std::string TextToBytesForDecoding(std::string_view utf8) {
   return bytes;
 }
 
-std::string LowerCasePassphrase(std::string bytes) {
+void LowerCasePassphraseInPlace(std::span<char> bytes) {
   for (char& c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
     const bool asciiCapital = byte >= 'A' && byte <= 'Z';
@@ -275,6 +290,10 @@ std::string LowerCasePassphrase(std::string bytes) {
       c = static_cast<char>(0xFF);
     }
   }
+}
+
+std::string LowerCasePassphrase(std::string bytes) {
+  LowerCasePassphraseInPlace(bytes);
   return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,8 @@ std::string TextToBytesForDecoding(std::string_view utf8);
 // starts the error message ("line 3", "passphrase").
 void AppendBytesAsText(std::string_view bytes, std::string& text);
 void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
+// The same into a container for secrets, so that a passphrase's bytes have no plain copy.
+void AppendTextAsBytes(std::string_view utf8, SecretString& bytes, std::string_view where);
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
 
 // UTF-16 forms, for text as windows hold it. A surrogate pair is one character: beyond U+FFFF, so
@@ -81,7 +84,9 @@ void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes)
 // character with no byte.
 SecretString PassphraseBytes(std::u16string_view passphrase);
 
-// The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals.
+// The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals. The
+// in-place form leaves no copy of a passphrase behind.
+void LowerCasePassphraseInPlace(std::span<char> bytes);
 std::string LowerCasePassphrase(std::string bytes);
 
 }  // namespace velorna

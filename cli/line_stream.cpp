@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "app/line_splitter.h"
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
@@ -15,18 +17,6 @@
 namespace velorna::cli {
 
 namespace {
-
-// One line of the input as the line list sees it: its bytes and its own break.
-struct InputLine {
-  std::string_view text;
-  std::string_view lineBreak;
-};
-
-InputLine SplitBreak(std::string_view read) {
-  if (!read.ends_with('\n')) return {read, {}};
-  const std::size_t breakLength = read.ends_with("\r\n") ? 2 : 1;
-  return {read.substr(0, read.size() - breakLength), read.substr(read.size() - breakLength)};
-}
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -72,7 +62,7 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
   std::size_t lineNumber = 0;
   for (;;) {
     char* buffer = readBuffer.release();
-    const ssize_t count = getline(&buffer, &readCapacity, input);
+    const ssize_t count = platform::ReadLine(&buffer, &readCapacity, input);
     readBuffer.reset(buffer);
     if (count < 0) {
       // Only the end of the input ends the loop: a failure to read (or to find memory for a
@@ -84,7 +74,10 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
     std::string_view read(buffer, static_cast<std::size_t>(count));
     // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the text.
     if (lineNumber == 1 && !settings.raw) read = WithoutByteOrderMark(read);
-    const InputLine line = SplitBreak(read);
+    // getline has read up to and with the first LF: one call takes that very line and its break.
+    const std::optional<LineSpan<char>> taken = TakeLine(read);
+    if (!taken) continue;  // a byte-order mark alone is an empty text
+    const LineSpan<char>& line = *taken;
     try {
       if (settings.raw) {
         codec.Transform(line.text, result);

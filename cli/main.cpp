@@ -15,7 +15,6 @@
 #include "cli/output_file.h"
 #include "cli/passphrase.h"
 #include "cli/platform.h"
-#include "cli/secret.h"
 #include "crypto/blowfish.h"
 #include "crypto/sha1.h"
 
@@ -48,7 +47,7 @@ std::FILE* OpenInput(const Options& options) {
   if (platform::KindOf(name) == platform::FileKind::Directory) {
     throw CliError("cannot read " + name + ": it is a directory");
   }
-  std::FILE* input = std::fopen(name.c_str(), "rb");
+  std::FILE* input = platform::OpenStreamForReading(name);
   if (input == nullptr) throw CliError(platform::SystemErrorText("cannot read " + name));
   return input;
 }
@@ -67,16 +66,7 @@ int RunCoding(const Options& options) {
   Output output(options.output);
   const Direction direction =
       options.command == Command::Encode ? Direction::Encode : Direction::Decode;
-  std::unique_ptr<LineCodec> codec;
-  {
-    // The passphrase lives only until the cipher is keyed.
-    Secret typed;
-    ReadPassphrase(options.passphrase, direction == Direction::Encode, typed);
-    Secret keyBytes;
-    PassphraseBytes(typed, keyBytes);
-    typed.Wipe();
-    codec = std::make_unique<LineCodec>(keyBytes.Bytes(), direction);
-  }
+  const std::unique_ptr<LineCodec> codec = KeyedCodec(options.passphrase, direction);
   const StreamSettings settings{direction, options.raw,
                                 options.input ? *options.input : "standard input"};
   TransformStream(input, output.Stream(), *codec, settings);
@@ -124,6 +114,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace velorna::cli
 
 int main(int argc, char** argv) {
-  const int status = velorna::cli::Run(std::vector<std::string>(argv, argv + argc));
+  const int status = velorna::cli::Run(velorna::cli::platform::StartProgram(argc, argv));
   return velorna::cli::CloseStandardOutput(status);
 }

@@ -2,13 +2,13 @@
 #include "cli/passphrase.h"
 
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <string_view>
 
+#include "app/line_splitter.h"
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
-#include "crypto/secure_wipe.h"
 
 namespace velorna::cli {
 
@@ -25,81 +25,65 @@ std::string DescriptorName(int fd) {
   return "descriptor " + std::to_string(fd);
 }
 
-// Wiped when done, since it holds passphrase bytes.
-class ReadBlock {
- public:
-  ~ReadBlock() { SecureFill(bytes_.data(), 0, bytes_.size()); }
-  char* Data() { return bytes_.data(); }
-
- private:
-  std::array<char, kBlockSize> bytes_{};
-};
-
 // The first line read from a descriptor, without its line break. Nothing past the line is
 // consumed ("--passphrase-fd 0" leaves the rest of standard input to be the text): a source that
 // can give back what was read past it is read in blocks, any other one byte at a time, unless
 // `ownSource` says that nobody reads it after us.
 enum class LineEnd { LineBreak, EndOfInput };
-LineEnd ReadFirstLine(int fd, Secret& line, const std::string& what, bool ownSource) {
+LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool ownSource) {
   const bool giveBack = !ownSource && platform::CanGiveBack(fd);
   const std::size_t blockSize = ownSource || giveBack ? kBlockSize : 1;
-  ReadBlock block;
+  SecretString block(blockSize, '\0');
   LineEnd end = LineEnd::EndOfInput;
   for (;;) {
     const std::size_t count =
-        platform::ReadSome(fd, block.Data(), blockSize, "the passphrase from " + what);
+        platform::ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
     if (count == 0) break;
-    const std::string_view read(block.Data(), count);
-    const std::size_t lineBreak = read.find('\n');
-    const std::string_view piece = read.substr(0, lineBreak);
-    if (line.Bytes().size() + piece.size() > kMaxPassphraseSize) {
+    const std::string_view read(block.data(), count);
+    // Reading stops at the first line break: what lies past it is not the passphrase's.
+    const auto lineEnd =
+        static_cast<std::size_t>(std::ranges::find_if(read, IsLineBreak<char>) - read.begin());
+    if (line.size() + lineEnd > kMaxPassphraseSize) {
       throw CliError("the passphrase from " + what + " is longer than 1 MiB");
     }
-    line.Append(piece);
-    if (lineBreak != std::string_view::npos) {
-      if (giveBack) platform::GiveBack(fd, count - lineBreak - 1);
-      end = LineEnd::LineBreak;
-      break;
+    if (lineEnd == read.size()) {
+      line.append(read);
+      continue;
     }
+    line.append(read.substr(0, lineEnd + 1));
+    if (giveBack) platform::GiveBack(fd, count - lineEnd - 1);
+    end = LineEnd::LineBreak;
+    break;
   }
-  std::string& bytes = line.Bytes();
-  if (end == LineEnd::LineBreak && !bytes.empty() && bytes.back() == '\r') {
-    bytes.back() = 0;
-    bytes.pop_back();
-  }
+  // The line without its break, as the text's lines are split.
+  std::string_view whole(line);
+  if (const std::optional<LineSpan<char>> first = TakeLine(whole)) line.resize(first->text.size());
   return end;
 }
 
-void AskOnTerminal(bool confirm, Secret& passphrase) {
+void AskOnTerminal(bool confirm, SecretString& passphrase) {
   std::optional<platform::Terminal> terminal = platform::Terminal::Open();
   if (!terminal) throw CliError(kNoTerminal);
   terminal->StartPrompt("Passphrase: ");
   if (ReadFirstLine(terminal->Descriptor(), passphrase, "the terminal", false) ==
           LineEnd::EndOfInput &&
-      passphrase.Bytes().empty()) {
+      passphrase.empty()) {
     throw CliError("no passphrase was typed");
   }
   // A typing error when encoding would make the cipher text unreadable for good.
   if (confirm) {
-    Secret again;
+    SecretString again;
     terminal->StartPrompt("Again: ");
     ReadFirstLine(terminal->Descriptor(), again, "the terminal", false);
-    if (again.Bytes() != passphrase.Bytes()) {
+    if (again != passphrase) {
       throw CliError("the two passphrases typed differ; nothing was encoded");
     }
   }
 }
 
-}  // namespace
-
-void ClaimPassphraseSource(const PassphraseSource& source) {
-  if (source.kind == PassphraseSourceKind::FileDescriptor &&
-      !platform::IsDescriptorOpen(source.fileDescriptor)) {
-    throw CliError(DescriptorName(source.fileDescriptor) + " is not open");
-  }
-}
-
-void ReadPassphrase(const PassphraseSource& source, bool encoding, Secret& passphrase) {
+// The passphrase as typed or stored, before any conversion.
+SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
+  SecretString passphrase;
   switch (source.kind) {
     case PassphraseSourceKind::Environment: {
       const std::optional<std::string_view> value = platform::EnvironmentVariable(source.name);
@@ -108,7 +92,7 @@ void ReadPassphrase(const PassphraseSource& source, bool encoding, Secret& passp
         throw CliError("the passphrase from environment variable " + source.name +
                        " is longer than 1 MiB");
       }
-      passphrase.Append(*value);
+      passphrase.assign(*value);
       platform::ScrubEnvironmentVariable(source.name);
       break;
     }
@@ -135,24 +119,41 @@ void ReadPassphrase(const PassphraseSource& source, bool encoding, Secret& passp
       AskOnTerminal(encoding, passphrase);
       break;
   }
-  if (encoding && passphrase.Bytes().empty()) {
+  if (encoding && passphrase.empty()) {
     throw CliError(
         "the passphrase is empty: cipher text made with it would protect nothing; give one");
   }
+  return passphrase;
 }
 
-void PassphraseBytes(Secret& passphrase, Secret& bytes) {
-  // Windows-1252 never needs more bytes than UTF-8: the conversion stays in the reserved block.
-  bytes.Reserve(passphrase.Bytes().size());
+// The bytes the cipher is keyed with.
+SecretString PassphraseBytes(const SecretString& passphrase) {
+  SecretString bytes;
   try {
-    AppendTextAsBytes(passphrase.Bytes(), bytes.Bytes(), "passphrase");
+    AppendTextAsBytes(passphrase, bytes, "passphrase");
   } catch (const ETextModel&) {
     // The text model's message names the character and its place: not for a secret.
     throw CliError(
         "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte, as "
         "the window's passphrase box takes");
   }
-  bytes.Bytes() = LowerCasePassphrase(std::move(bytes.Bytes()));
+  LowerCasePassphraseInPlace(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+void ClaimPassphraseSource(const PassphraseSource& source) {
+  if (source.kind == PassphraseSourceKind::FileDescriptor &&
+      !platform::IsDescriptorOpen(source.fileDescriptor)) {
+    throw CliError(DescriptorName(source.fileDescriptor) + " is not open");
+  }
+}
+
+std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction) {
+  const SecretString bytes =
+      PassphraseBytes(ReadPassphrase(source, direction == Direction::Encode));
+  return std::make_unique<LineCodec>(bytes, direction);
 }
 
 }  // namespace velorna::cli

@@ -3,8 +3,11 @@
 // descriptor, or the terminal with echo off. Never the command line.
 #pragma once
 
+#include <memory>
+
+#include "app/line_codec.h"
 #include "cli/options.h"
-#include "cli/secret.h"
+#include "crypto/secret_memory.h"
 
 namespace velorna::cli {
 
@@ -12,13 +15,13 @@ namespace velorna::cli {
 // otherwise take its number and be read as the passphrase. Throws CliError.
 void ClaimPassphraseSource(const PassphraseSource& source);
 
-// The passphrase as typed or stored, before any conversion; throws CliError when there is none, or
-// when it is empty and `encoding` (cipher text made with no passphrase protects nothing; decoding
-// still takes one, for old cipher text). When encoding at the terminal, it is asked twice.
-void ReadPassphrase(const PassphraseSource& source, bool encoding, Secret& passphrase);
-
-// The bytes the cipher is keyed with, in every mode: the UTF-8 passphrase as Windows-1252 bytes,
-// lower-cased as the window's passphrase box does. Errors never quote the passphrase.
-void PassphraseBytes(Secret& passphrase, Secret& bytes);
+// The codec for a command, keyed from the passphrase that `source` gives; no copy of the
+// passphrase outlives the call. The passphrase is read as UTF-8 text and keys the cipher as its
+// Windows-1252 bytes, lower-cased as the window's passphrase box does, in every mode. Throws
+// CliError when there is none, when it has a character with no such byte (the message never
+// quotes the passphrase), or when it is empty and `direction` encodes (cipher text made with no
+// passphrase protects nothing; decoding still takes one, for old cipher text). When encoding at
+// the terminal, it is asked twice.
+std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction);
 
 }  // namespace velorna::cli

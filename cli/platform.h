@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velorna::cli::platform {
+
+// The program's arguments as UTF-8; standard input and output carry bytes unchanged from here on.
+std::vector<std::string> StartProgram(int argc, char** argv);
 
 // "what: the system's reason" for the call that just failed.
 std::string SystemErrorText(const std::string& what);
@@ -45,15 +49,20 @@ class Terminal {
   ~Terminal();
 
   int Descriptor() const { return fd_; }
-  // Shows `prompt` with echo off; until EndPrompt, a stop and continue shows it again.
+  // Shows `prompt` with echo off; until the terminal is closed, a stop and continue shows it
+  // again.
   void StartPrompt(std::string_view prompt);
-  void EndPrompt();
 
  private:
   explicit Terminal(int fd) : fd_(fd) {}
+  void EndPrompt();
   int fd_ = -1;
   bool prompting_ = false;
 };
+
+// POSIX getline: a line with its line break into a buffer from malloc that grows as needed; its
+// length, or -1 at the end of the input or on failure (errno set).
+std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input);
 
 // Files for -o.
 enum class FileKind { Missing, Regular, Directory, Other };
@@ -66,6 +75,7 @@ unsigned PermissionsFor(const std::string& path);
 // A new file only the owner can read, named from `pattern` ending in XXXXXX (which is replaced).
 std::FILE* CreateTemporaryFile(std::string& pattern);
 std::FILE* OpenForWriting(const std::string& path);
+std::FILE* OpenStreamForReading(const std::string& path);  // nullptr with errno set on failure
 bool SetPermissions(std::FILE* file, unsigned permissions);
 bool SyncToDisk(std::FILE* file);
 bool RenameOver(const std::string& from, const std::string& to);

@@ -22,6 +22,10 @@
 
 namespace velorna::cli::platform {
 
+std::vector<std::string> StartProgram(int argc, char** argv) {
+  return {argv, argv + argc};
+}
+
 std::string SystemErrorText(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
@@ -72,6 +76,10 @@ void ScrubEnvironmentVariable(const std::string& name) {
   // process (in /proc) even after it is removed from the list.
   if (char* value = std::getenv(name.c_str())) SecureFill(value, 0, std::strlen(value));
   unsetenv(name.c_str());
+}
+
+std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input) {
+  return getline(buffer, capacity, input);
 }
 
 // ---- Signals: one handler for the prompt's terminal and for the output's temporary file. ----
@@ -280,6 +288,10 @@ std::FILE* CreateTemporaryFile(std::string& pattern) {
 
 std::FILE* OpenForWriting(const std::string& path) {
   return std::fopen(path.c_str(), "wb");
+}
+
+std::FILE* OpenStreamForReading(const std::string& path) {
+  return std::fopen(path.c_str(), "rb");
 }
 
 bool SetPermissions(std::FILE* file, unsigned permissions) {

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Two Debian packages through CPack: velorna-cli (the command line alone) and velorna (the window).
-# `make package` builds them into build-package/.
-set(CPACK_GENERATOR DEB)
+# Through CPack: on Linux two Debian packages, velorna-cli (the command line alone) and velorna (the
+# window), which `make package` builds into build-package/; on Windows one zip with both programs,
+# which `make windows` builds into build-windows/.
 set(CPACK_PACKAGE_NAME velorna)
 set(CPACK_PACKAGE_VENDOR "The Velorna authors")
 set(CPACK_PACKAGE_CONTACT "The Velorna authors <maintainers@velorna.io>")
@@ -9,6 +9,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://velorna.io/")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # One zip, every component in it, under a folder of its own name so that unpacking it scatters
+  # nothing.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${VELORNA_WINDOWS_ZIP_NAME})
+  include(CPack)
+  return()
+endif()
+
+set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL cli)

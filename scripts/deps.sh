@@ -13,7 +13,7 @@ declare -A groups=(
   [clang]="clang"
   [screenshot]="xvfb xauth imagemagick openbox xdotool x11-utils"
   [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
-  [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick"
+  [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick file"
 )
 
 missing=()

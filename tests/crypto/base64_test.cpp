@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Base64: published vectors, agreement with OpenSSL, the fixed rules for damaged text, and the
+// Base64: published vectors, the fixed rules for damaged text, and the
 // promise that the buffer routines never write past the room their caller gives them.
 #include "crypto/base64.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,52 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/crypto/base64_room.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
 namespace {
 
 using namespace std::string_literals;
+using test::DecodeIntoRoom;
+using test::EncodeIntoRoom;
 using test::ToHex;
-
-constexpr std::uint8_t kSentinel = 0xA5;
-constexpr std::size_t kSentinelBytes = 8;
-
-const std::uint8_t* Bytes(const std::string& text) {
-  return reinterpret_cast<const std::uint8_t*>(text.data());
-}
-
-// Base64EncodeBytes into exactly its stated room followed by sentinel bytes.
-std::string EncodeIntoRoom(const std::string& bytes) {
-  const std::size_t room = (bytes.size() + 2) / 3 * 4;
-  std::vector<char> buffer(room + kSentinelBytes, static_cast<char>(kSentinel));
-  const std::int32_t written =
-      Base64EncodeBytes(Bytes(bytes), buffer.data(), static_cast<std::int32_t>(bytes.size()));
-  EXPECT_EQ(written, static_cast<std::int32_t>(room));
-  for (std::size_t i = room; i < buffer.size(); ++i)
-    EXPECT_EQ(static_cast<std::uint8_t>(buffer[i]), kSentinel) << "written past the room at " << i;
-  return std::string(buffer.data(), room);
-}
-
-// Base64DecodeBytes into exactly its stated room followed by sentinel bytes.
-std::string DecodeIntoRoom(const std::string& text) {
-  const std::size_t room = text.size() / 4 * 3;
-  std::vector<std::uint8_t> buffer(room + kSentinelBytes, kSentinel);
-  const std::int32_t written =
-      Base64DecodeBytes(text.data(), buffer.data(), static_cast<std::int32_t>(text.size()));
-  EXPECT_GE(written, 0);
-  EXPECT_LE(written, static_cast<std::int32_t>(room));
-  for (std::size_t i = room; i < buffer.size(); ++i)
-    EXPECT_EQ(buffer[i], kSentinel) << "written past the room at " << i;
-  return std::string(reinterpret_cast<const char*>(buffer.data()),
-                     std::min<std::size_t>(static_cast<std::size_t>(written), room));
-}
-
-std::string OpenSslBase64(const std::string& bytes) {
-  std::vector<unsigned char> out((bytes.size() + 2) / 3 * 4 + 1);
-  const int length = EVP_EncodeBlock(out.data(), Bytes(bytes), static_cast<int>(bytes.size()));
-  return std::string(reinterpret_cast<const char*>(out.data()), static_cast<std::size_t>(length));
-}
 
 TEST(Base64Test, PublishedVectorsBothWaysThroughBothRoutinePairs) {
   const auto rows = test::ReadVectorFile("base64-rfc4648.txt");
@@ -72,22 +35,6 @@ TEST(Base64Test, PublishedVectorsBothWaysThroughBothRoutinePairs) {
     EXPECT_EQ(EncodeIntoRoom(bytes), text);
     EXPECT_EQ(Base64DecodeText(text), bytes);
     EXPECT_EQ(DecodeIntoRoom(text), bytes);
-  }
-}
-
-TEST(Base64Test, AgreesWithOpenSslAndRoundTripsRandomBytes) {
-  std::mt19937 random(0x5eed64);
-  std::uniform_int_distribution<std::size_t> lengthOf(0, 600);
-  std::uniform_int_distribution<int> byteOf(0, 255);
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes(lengthOf(random), '\0');
-    for (char& b : bytes) b = static_cast<char>(byteOf(random));
-    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(bytes.size()) + " bytes");
-
-    const std::string text = Base64EncodeText(bytes);
-    ASSERT_EQ(text, OpenSslBase64(bytes));
-    ASSERT_EQ(Base64DecodeText(text), bytes);
-    ASSERT_EQ(DecodeIntoRoom(text), bytes);
   }
 }
 

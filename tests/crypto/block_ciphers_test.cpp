@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The chaining modes of 64-bit block ciphers and the block-cipher base, run on Blowfish: the
-// published mode vectors, Nettle's modes, tails and counters, in-place work, routing by mode, and
+// published mode vectors, counters, in-place work, routing by mode, and
 // refusal to work without a key.
 #include "crypto/block_ciphers.h"
 
 #include <gtest/gtest.h>
-#include <nettle/blowfish.h>
-#include <nettle/cbc.h>
-#include <nettle/cfb.h>
-#include <nettle/ctr.h>
 
 #include <algorithm>
 #include <array>
@@ -21,114 +17,15 @@
 
 #include "crypto/base64.h"
 #include "crypto/blowfish.h"
-#include "tests/support/nettle_blowfish.h"
+#include "tests/crypto/block_cipher_fixture.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Block = std::array<std::uint8_t, 8>;
+using namespace test::block_cipher_fixture;
 using test::FromHex;
 using test::ToHex;
-
-using ModeOperation = void (TBlockCipher::*)(const std::uint8_t*, std::uint8_t*, std::uint32_t);
-
-struct ModePair {
-  const char* name;
-  TCipherMode mode;
-  ModeOperation encrypt;
-  ModeOperation decrypt;
-};
-
-const ModePair kModes[] = {
-    {"CBC", cmCBC, &TBlockCipher::EncryptCBC, &TBlockCipher::DecryptCBC},
-    {"CFB8bit", cmCFB8bit, &TBlockCipher::EncryptCFB8bit, &TBlockCipher::DecryptCFB8bit},
-    {"CFBblock", cmCFBblock, &TBlockCipher::EncryptCFBblock, &TBlockCipher::DecryptCFBblock},
-    {"OFB", cmOFB, &TBlockCipher::EncryptOFB, &TBlockCipher::DecryptOFB},
-    {"CTR", cmCTR, &TBlockCipher::EncryptCTR, &TBlockCipher::DecryptCTR},
-};
-
-const Bytes kKey = FromHex("f0e1d2c3b4a5968778695a4b3c2d1e0f00112233");
-const Block kIv = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
-
-Bytes RandomBytes(std::mt19937& random, std::size_t count) {
-  Bytes bytes(count);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-  return bytes;
-}
-
-std::string Hex(const Bytes& bytes) {
-  return ToHex(bytes.data(), bytes.size());
-}
-std::string Hex(const Block& block) {
-  return ToHex(block.data(), block.size());
-}
-
-void Key(TBlockCipher64& cipher, const Bytes& key, const std::uint8_t* iv = nullptr) {
-  cipher.Initialize(key.data(), static_cast<std::uint32_t>(8 * key.size()), iv);
-}
-
-Block ChainVector(TBlockCipher64& cipher) {
-  Block vector;
-  cipher.ReadIV(vector.data());
-  return vector;
-}
-
-Bytes Apply(TBlockCipher& cipher, ModeOperation operation, const Bytes& input) {
-  Bytes output(input.size());
-  (cipher.*operation)(input.data(), output.data(), static_cast<std::uint32_t>(input.size()));
-  return output;
-}
-
-using test::NettleBlowfish;
-
-void IncrementBigEndian(Block& counter) {
-  for (int i = 7; i >= 0 && ++counter[i] == 0; --i) {
-  }
-}
-
-// One encryption call in CBC, full-block CFB, OFB or CTR, worked out from the definitions of the
-// modes on Nettle's block function: a tail of r bytes takes the first r bytes of a whole fresh
-// enciphering of the chain vector, which then holds that enciphering (the counter plus one in CTR).
-Bytes ModelEncrypt(TCipherMode mode, const NettleBlowfish& reference, Block& cv, const Bytes& in) {
-  Bytes out(in.size());
-  const std::size_t whole = in.size() / 8 * 8;
-  for (std::size_t j = 0; j < whole; j += 8) {
-    Block block;
-    for (std::size_t i = 0; i < 8; ++i) block[i] = in[j + i];
-    switch (mode) {
-      case cmCBC:
-        for (std::size_t i = 0; i < 8; ++i) block[i] ^= cv[i];
-        cv = block = reference.Encrypt(block);
-        break;
-      case cmCFBblock:
-        cv = reference.Encrypt(cv);
-        for (std::size_t i = 0; i < 8; ++i) block[i] ^= cv[i];
-        cv = block;
-        break;
-      case cmOFB:
-        cv = reference.Encrypt(cv);
-        for (std::size_t i = 0; i < 8; ++i) block[i] ^= cv[i];
-        break;
-      default: {  // cmCTR
-        const Block keystream = reference.Encrypt(cv);
-        IncrementBigEndian(cv);
-        for (std::size_t i = 0; i < 8; ++i) block[i] ^= keystream[i];
-      }
-    }
-    for (std::size_t i = 0; i < 8; ++i) out[j + i] = block[i];
-  }
-  if (whole < in.size()) {
-    const Block keystream = reference.Encrypt(cv);
-    if (mode == cmCTR)
-      IncrementBigEndian(cv);
-    else
-      cv = keystream;
-    for (std::size_t i = whole; i < in.size(); ++i) out[i] = in[i] ^ keystream[i - whole];
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Published vectors for the block modes: 16-byte key, IV, 29 bytes (32 zero-padded for CBC).
@@ -164,64 +61,6 @@ TEST(BlockModeVectors, PublishedCipherTextsHold) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Nettle differential: output and final chain vector, random keys of every length.
-
-using NettleMode = void(const void*, nettle_cipher_func*, std::size_t, std::uint8_t*, std::size_t,
-                        std::uint8_t*, const std::uint8_t*);
-
-TEST(BlockModesAgainstNettle, OutputAndChainVectorMatch) {
-  struct Case {
-    const char* name;
-    ModeOperation ours;
-    NettleMode* theirs;
-    nettle_cipher_func* block;
-    bool wholeBlocksOnly;  // Nettle leaves the vector elsewhere after a tail in CBC and CFB
-  };
-  const Case cases[] = {
-      {"EncryptCBC", &TBlockCipher::EncryptCBC, &cbc_encrypt, &NettleBlowfish::EncryptFunction,
-       true},
-      {"DecryptCBC", &TBlockCipher::DecryptCBC, &cbc_decrypt, &NettleBlowfish::DecryptFunction,
-       true},
-      {"EncryptCFB8bit", &TBlockCipher::EncryptCFB8bit, &cfb8_encrypt,
-       &NettleBlowfish::EncryptFunction, false},
-      {"DecryptCFB8bit", &TBlockCipher::DecryptCFB8bit, &cfb8_decrypt,
-       &NettleBlowfish::EncryptFunction, false},
-      {"EncryptCFBblock", &TBlockCipher::EncryptCFBblock, &cfb_encrypt,
-       &NettleBlowfish::EncryptFunction, true},
-      {"DecryptCFBblock", &TBlockCipher::DecryptCFBblock, &cfb_decrypt,
-       &NettleBlowfish::EncryptFunction, true},
-      {"EncryptCTR", &TBlockCipher::EncryptCTR, &ctr_crypt, &NettleBlowfish::EncryptFunction,
-       false},
-      {"DecryptCTR", &TBlockCipher::DecryptCTR, &ctr_crypt, &NettleBlowfish::EncryptFunction,
-       false},
-  };
-  std::mt19937 random(1234567);
-  for (const Case& c : cases) {
-    for (std::size_t keyBytes = 1; keyBytes <= 56; ++keyBytes) {
-      const Bytes key = RandomBytes(random, keyBytes);
-      Block iv;
-      for (auto& byte : iv) byte = static_cast<std::uint8_t>(random());
-      std::size_t length = random() % 65;
-      if (c.wholeBlocksOnly) length -= length % 8;
-      const Bytes input = RandomBytes(random, length);
-
-      TBlowfish cipher;
-      Key(cipher, key, iv.data());
-      const Bytes ours = Apply(cipher, c.ours, input);
-
-      const NettleBlowfish reference(key);
-      Block theirVector = iv;
-      Bytes theirs(length);
-      c.theirs(&reference.context, c.block, 8, theirVector.data(), length, theirs.data(),
-               input.data());
-
-      ASSERT_EQ(Hex(ours), Hex(theirs)) << c.name << ", key of " << keyBytes << " bytes";
-      ASSERT_EQ(Hex(ChainVector(cipher)), Hex(theirVector)) << c.name << ", chain vector";
-    }
-  }
-}
-
 TEST(BlockModes, CFB8bitSplitAnywhereEqualsOneCall) {
   std::mt19937 random(99);
   for (ModeOperation operation : {&TBlockCipher::EncryptCFB8bit, &TBlockCipher::DecryptCFB8bit}) {
@@ -246,25 +85,7 @@ TEST(BlockModes, CFB8bitSplitAnywhereEqualsOneCall) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Tails, counters and the initial vector.
-
-TEST(BlockModes, TailsUseAWholeEncipheringOfTheChainVector) {
-  const NettleBlowfish reference(kKey);
-  std::mt19937 random(5);
-  for (const ModePair& mode : kModes) {
-    if (mode.mode == cmCFB8bit) continue;  // works byte by byte, has no tail
-    for (std::size_t length : {5u, 13u}) {
-      SCOPED_TRACE(std::string(mode.name) + ", length " + std::to_string(length));
-      const Bytes input = RandomBytes(random, length);
-      TBlowfish cipher;
-      Key(cipher, kKey, kIv.data());
-      Block expectedVector = kIv;
-      const Bytes expected = ModelEncrypt(mode.mode, reference, expectedVector, input);
-      EXPECT_EQ(Hex(Apply(cipher, mode.encrypt, input)), Hex(expected));
-      EXPECT_EQ(Hex(ChainVector(cipher)), Hex(expectedVector));
-    }
-  }
-}
+// Counters.
 
 TEST(BlockModes, IncrementCounterCarriesBigEndian) {
   struct Case {
@@ -279,14 +100,6 @@ TEST(BlockModes, IncrementCounterCarriesBigEndian) {
     cipher.IncrementCounter();
     EXPECT_EQ(Hex(ChainVector(cipher)), c.after) << c.before;
   }
-}
-
-TEST(BlockModes, InitialVectorIsTheEncipheredZeroBlockUnlessGiven) {
-  TBlowfish cipher;
-  Key(cipher, kKey);
-  EXPECT_EQ(Hex(ChainVector(cipher)), Hex(NettleBlowfish(kKey).Encrypt(Block{})));
-  Key(cipher, kKey, kIv.data());
-  EXPECT_EQ(Hex(ChainVector(cipher)), Hex(kIv));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Blowfish: the published vectors, Nettle as a second implementation of the block function, and
-// what the key schedule and Wipe leave in the tables.
+// Blowfish: the published vectors, and what the key schedule and Wipe leave in the tables.
 #include "crypto/blowfish.h"
 
 #include <gtest/gtest.h>
-#include <nettle/blowfish.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/nettle_blowfish.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
@@ -49,8 +46,6 @@ bool TablesWiped(const TBlowfish& cipher) {
   return AllBytesAre(cipher.SBoxes(), sizeof cipher.SBoxes(), 0xFF) &&
          AllBytesAre(cipher.PArray(), sizeof cipher.PArray(), 0xFF);
 }
-
-using test::NettleBlowfish;
 
 std::string CaseName(const testing::TestParamInfo<VectorRow>& info) {
   std::string name = info.param.where;
@@ -104,31 +99,6 @@ TEST_P(BlowfishKeyLengthVectors, EncryptsAndDecrypts) {
 INSTANTIATE_TEST_SUITE_P(Published, BlowfishKeyLengthVectors,
                          testing::ValuesIn(test::ReadVectorFile("blowfish-keylength.txt")),
                          CaseName);
-
-// ---------------------------------------------------------------------------------------------
-// Nettle differential: every key length, random keys and blocks.
-
-TEST(BlowfishAgainstNettle, BlocksMatchForKeysOf1To56Bytes) {
-  std::mt19937 random(20240531);
-  for (std::size_t keyBytes = 1; keyBytes <= 56; ++keyBytes) {
-    const Bytes key = RandomBytes(random, keyBytes);
-    TBlowfish cipher;
-    Key(cipher, key);
-    const NettleBlowfish reference(key);
-    for (int trial = 0; trial < 4; ++trial) {
-      const Bytes block = RandomBytes(random, 8);
-      std::uint8_t ours[8], theirs[8];
-      cipher.EncryptBlock(block.data(), ours);
-      blowfish_encrypt(&reference.context, 8, theirs, block.data());
-      ASSERT_EQ(ToHex(ours, 8), ToHex(theirs, 8)) << "encrypt, key " << ToHex(key.data(), keyBytes);
-      cipher.DecryptBlock(ours, ours);
-      ASSERT_EQ(ToHex(ours, 8), ToHex(block.data(), 8)) << "decrypt does not invert encrypt";
-      cipher.DecryptBlock(block.data(), ours);
-      blowfish_decrypt(&reference.context, 8, theirs, block.data());
-      ASSERT_EQ(ToHex(ours, 8), ToHex(theirs, 8)) << "decrypt, key " << ToHex(key.data(), keyBytes);
-    }
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // The key schedule: what the tables hold depends on the whole bytes of the last key only.

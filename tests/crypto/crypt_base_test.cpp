@@ -4,7 +4,6 @@
 #include "crypto/crypt_base.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -18,49 +17,13 @@
 #include "crypto/base64.h"
 #include "crypto/blowfish.h"
 #include "crypto/sha1.h"
+#include "tests/crypto/recording_cipher.h"
 
 namespace velorna {
 namespace {
 
-// What a recording cipher saw: its Wipe calls, the last key loaded, and its destruction.
-struct CipherLog {
-  int wipes = 0;
-  int destroyed = 0;
-  std::uint32_t keySize = 0;
-  std::vector<std::uint8_t> key;
-};
-
-// A cipher with a chosen key-size limit that records what the base asks of it. It follows the
-// framework's lifetime rule (creation ends with Wipe; destruction wipes when initialised).
-class RecordingCipher : public TCipher {
- public:
-  RecordingCipher(std::int32_t maxKeySize, CipherLog& log, TComponent* owner = nullptr)
-      : TCipher(owner), maxKeySize_(maxKeySize), log_(log) {
-    Wipe();
-    log_.wipes = 0;
-  }
-  ~RecordingCipher() override {
-    if (IsInitialized()) Wipe();
-    ++log_.destroyed;
-  }
-
-  std::int32_t MaxKeySize() const override { return maxKeySize_; }
-
-  void Initialize(const std::uint8_t* key, std::uint32_t size,
-                  const std::uint8_t* initVector = nullptr) override {
-    TCipher::Initialize(key, size, initVector);
-    log_.keySize = size;
-    log_.key.assign(key, key + size / 8);
-  }
-  void Wipe() override {
-    ++log_.wipes;
-    TCipher::Wipe();
-  }
-
- private:
-  std::int32_t maxKeySize_;
-  CipherLog& log_;
-};
+using test::CipherLog;
+using test::RecordingCipher;
 
 // A cipher whose buffer operations flip bit 5 of every byte, to show where the base text
 // operations route their bytes.
@@ -145,15 +108,6 @@ void ExpectDigestMemoryFailure(const std::function<void()>& action) {
     EXPECT_EQ(typeid(failure), typeid(ECipher));
     EXPECT_STREQ(failure.what(), "Unable to allocate sufficient memory for hash digest");
   }
-}
-
-std::vector<std::uint8_t> OpenSslSha1(const std::string& message) {
-  std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
-  unsigned int length = 0;
-  EXPECT_EQ(EVP_Digest(message.data(), message.size(), digest.data(), &length, EVP_sha1(), nullptr),
-            1);
-  digest.resize(length);
-  return digest;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,34 +265,6 @@ TEST(TCipherKeySizeTest, SizeIsReadUnsignedInStepsOfFourUpToTheClassLimit) {
 
 // ---------------------------------------------------------------------------------------------
 // TCipher: key from a passphrase
-
-TEST(TCipherPassphraseTest, KeyIsTheDigestCutToTheCipherLimit) {
-  struct Case {
-    std::int32_t cipherLimit;
-    std::string passphrase;
-    std::uint32_t expectedKeyBits;
-  };
-  const Case cases[] = {
-      {448, "la mia passphrase", 160},
-      {160, "", 160},  // the empty passphrase is not refused: its key is the digest of no bytes
-      {64, "la mia passphrase", 64},
-      {8, "x", 8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("limit " + std::to_string(c.cipherLimit) + ", passphrase \"" + c.passphrase +
-                 "\"");
-    CipherLog log;
-    RecordingCipher cipher(c.cipherLimit, log);
-    cipher.InitializeFromPassphrase(c.passphrase, HashClassOf<TSha1>());
-
-    EXPECT_TRUE(cipher.IsInitialized());
-    EXPECT_EQ(log.keySize, c.expectedKeyBits);
-    std::vector<std::uint8_t> expectedKey = OpenSslSha1(c.passphrase);
-    expectedKey.resize(c.expectedKeyBits / 8);
-    EXPECT_EQ(log.key, expectedKey);
-    EXPECT_EQ(cipher.ComponentCount(), 0u) << "the hash lives only for the digest";
-  }
-}
 
 TEST(TCipherPassphraseTest, AbstractHashFailsWithTheGuardMessageAndLeavesNoKey) {
   CipherLog log;

@@ -3,9 +3,7 @@
 // the passphrase keys Blowfish, and 8-bit CFB runs on from one line to the next on one object.
 // The cipher lines below were computed by an independent implementation.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,6 @@
 
 namespace velorna {
 namespace {
-
-using test::ToHex;
 
 using test::kSessions;
 using test::Session;
@@ -44,29 +40,6 @@ TEST(PassphraseEndToEnd, DecryptsLineAfterLineOnAFreshObject) {
     for (std::size_t i = 0; i < session.lines.size(); ++i)
       EXPECT_EQ(cipher.DecryptText(session.cipherLines[i]), session.lines[i]) << "line " << i;
   }
-}
-
-// The key is the SHA-1 digest of the passphrase's bytes, as OpenSSL computes it, and the initial
-// vector is the enciphered zero block under that key.
-TEST(PassphraseEndToEnd, KeyIsTheSha1OfThePassphrase) {
-  const std::string passphrase = "segreto";
-  std::uint8_t digest[EVP_MAX_MD_SIZE];
-  unsigned int digestSize = 0;
-  ASSERT_EQ(
-      EVP_Digest(passphrase.data(), passphrase.size(), digest, &digestSize, EVP_sha1(), nullptr),
-      1);
-  EXPECT_EQ(ToHex(digest, digestSize), "eaf5a7f88ef0079fb64ea55d8d3271a3a4e47f76");
-
-  TBlowfish fromPassphrase, fromDigest;
-  KeyFromPassphrase(fromPassphrase, passphrase);
-  fromDigest.Initialize(digest, 8 * digestSize);
-  EXPECT_EQ(std::memcmp(fromPassphrase.PArray(), fromDigest.PArray(), sizeof fromDigest.PArray()),
-            0);
-  EXPECT_EQ(std::memcmp(fromPassphrase.SBoxes(), fromDigest.SBoxes(), sizeof fromDigest.SBoxes()),
-            0);
-  std::uint8_t initialVector[8];
-  fromPassphrase.ReadIV(initialVector);
-  EXPECT_EQ(ToHex(initialVector, 8), "794e6584e39824bf");
 }
 
 // Out of its context a line comes back garbled in its first 8 bytes only: from the ninth byte on

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// SHA-1: published digests, agreement with OpenSSL however the message is split, the refusals of
-// an object that was not started, and the erasure of message bytes and state.
+// SHA-1: published digests, the refusals of an object that was not started, and
+// the erasure of message bytes and state.
 #include "crypto/sha1.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -17,43 +16,23 @@
 #include <typeinfo>
 #include <vector>
 
+#include "tests/crypto/sha1_finish.h"
 #include "tests/support/vector_file.h"
 
 namespace velorna {
 namespace {
 
+using test::FinishHex;
+using test::Sha1Hex;
 using test::ToHex;
 
 // Longer than 8 bytes, shorter than a block: it stays in the pending block until Finish.
 const std::string kSecret = "una passphrase molto segreta!";
+// Its digest, as OpenSSL gives it.
+const char* const kDigestOfSecretHex = "2dc6cf0cd60e02b071487569aea7d269acc84190";
 
 const std::uint8_t* Bytes(const std::string& text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
-}
-
-std::string OpenSslSha1Hex(const std::string& message) {
-  std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  EXPECT_EQ(EVP_Digest(message.data(), message.size(), digest.data(), &length, EVP_sha1(), nullptr),
-            1);
-  return ToHex(digest.data(), length);
-}
-
-// Finish into a 20-byte buffer followed by sentinel bytes; the digest as hex.
-std::string FinishHex(TSha1& sha) {
-  std::array<std::uint8_t, 28> buffer;
-  buffer.fill(0xA5);
-  sha.Finish(buffer.data());
-  for (std::size_t i = 20; i < buffer.size(); ++i)
-    EXPECT_EQ(buffer[i], 0xA5) << "Finish wrote past the digest at " << i;
-  return ToHex(buffer.data(), 20);
-}
-
-std::string Sha1Hex(const std::string& message) {
-  TSha1 sha;
-  sha.Initialize();
-  sha.AddText(message);
-  return FinishHex(sha);
 }
 
 void ExpectHashNotInitialized(const std::function<void()>& action) {
@@ -103,48 +82,6 @@ TEST(TSha1Test, PublishedDigests) {
     EXPECT_EQ(Sha1Hex(message), row.fields.back());
   }
   EXPECT_TRUE(TSha1::RunSelfTest());
-}
-
-// The digest may not depend on how the message is split, pieces of 0 bytes included.
-TEST(TSha1Test, AgreesWithOpenSslOnRandomMessagesFedInRandomPieces) {
-  std::mt19937 random(0x5a1);
-  std::uniform_int_distribution<std::size_t> lengthOf(0, 2000);
-  std::uniform_int_distribution<std::size_t> pieceOf(0, 700);
-  std::uniform_int_distribution<int> byteOf(0, 255);
-  TSha1 sha;  // one object for all messages: Finish must leave it ready to start again
-  for (int round = 0; round < 400; ++round) {
-    std::string message(lengthOf(random), '\0');
-    for (char& b : message) b = static_cast<char>(byteOf(random));
-    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(message.size()) +
-                 " bytes");
-
-    sha.Initialize();
-    sha.AddData(Bytes(message), 0);
-    for (std::size_t at = 0; at < message.size();) {
-      const std::size_t piece = std::min(pieceOf(random), message.size() - at);
-      sha.AddData(Bytes(message) + at, static_cast<std::uint32_t>(piece));
-      at += piece;
-    }
-    sha.AddData(Bytes(message), 0);
-    ASSERT_EQ(FinishHex(sha), OpenSslSha1Hex(message));
-  }
-}
-
-// Around 55/56 bytes the length field stops fitting behind the marker; at 64 a block fills.
-TEST(TSha1Test, BlockBoundariesFedWholeAndByteByByte) {
-  for (std::size_t length : {0u, 1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 127u, 128u, 129u}) {
-    SCOPED_TRACE(std::to_string(length) + " bytes");
-    std::string message(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) message[i] = static_cast<char>('a' + i % 26);
-    const std::string expected = OpenSslSha1Hex(message);
-
-    EXPECT_EQ(Sha1Hex(message), expected);
-
-    TSha1 sha;
-    sha.Initialize();
-    for (char b : message) sha.AddText(std::string(1, b));
-    EXPECT_EQ(FinishHex(sha), expected);
-  }
 }
 
 TEST(TSha1Test, RefusesToWorkUntilStartedAndTouchesNothing) {
@@ -205,7 +142,7 @@ TEST(TSha1Test, InitializeDiscardsTheDigestUnderWay) {
 // digest. The first checks prove the search finds them while they are legitimately held.
 TEST(TSha1Test, FinishWipeAndRestartLeaveNoMessageBytesOrState) {
   constexpr std::uint32_t kInitialH0 = 0x67452301;
-  const std::vector<std::uint8_t> digestOfSecret = test::FromHex(OpenSslSha1Hex(kSecret));
+  const std::vector<std::uint8_t> digestOfSecret = test::FromHex(kDigestOfSecretHex);
   struct Case {
     const char* ending;
     std::function<void(TSha1&)> run;

@@ -9,7 +9,6 @@
 // placed in a buffer of their own, which stays readable afterwards; blocks released to the heap are
 // seen by the release probe of tests/support at the moment of release.
 #include <gtest/gtest.h>
-#include <nettle/sha1.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +23,7 @@
 #include "crypto/sha1.h"
 #include "tests/support/release_probe.h"
 #include "tests/support/secret_runs.h"
+#include "tests/support/vector_file.h"
 
 namespace velorna {
 namespace {
@@ -87,31 +87,31 @@ TEST(WipeBlowfish, DestructionInPlaceLeavesNothing) {
 }
 
 // A digest as bytes, and as the final state words it was read from.
-void AddDigest(const std::uint8_t (&digest)[SHA1_DIGEST_SIZE], SecretRuns& secrets) {
-  secrets.AddBytes(digest, sizeof digest);
+void AddDigest(const std::string& digestHex, SecretRuns& secrets) {
+  const std::vector<std::uint8_t> digest = test::FromHex(digestHex);
+  secrets.AddBytes(digest.data(), digest.size());
   std::uint32_t state[5];
-  std::memcpy(state, digest, sizeof state);
+  std::memcpy(state, digest.data(), sizeof state);
   secrets.AddWords(state, 5);
 }
 
 // ---------------------------------------------------------------------------------------------
 // SHA-1: a message longer than one block, so that both a compressed state and a pending partial
-// block are held. Nettle gives the state in between.
+// block are held. The state in between and the digest are as Nettle computes them.
 
 const std::string kMessage =
     "A message of more than sixty-four bytes, so that one block is compressed and the rest, "
     "this tail, waits.";
 
+const std::uint32_t kStateAfterFirstBlock[5] = {0xD6BCFF65, 0x525ACA06, 0x81BFB069, 0x4BAAE55B,
+                                                0xA29CEE85};
+const char* const kMessageDigestHex = "2aa1a3134642f6ed12dc847d89423f43acd32414";
+
 SecretRuns Sha1Material() {
-  sha1_ctx reference;
-  sha1_init(&reference);
-  sha1_update(&reference, kMessage.size(), reinterpret_cast<const std::uint8_t*>(kMessage.data()));
   SecretRuns secrets;
-  secrets.AddWords(reference.state, 5);
+  secrets.AddWords(kStateAfterFirstBlock, 5);
   secrets.AddBytes(kMessage.data() + 64, kMessage.size() - 64);
-  std::uint8_t digest[SHA1_DIGEST_SIZE];
-  sha1_digest(&reference, sizeof digest, digest);
-  AddDigest(digest, secrets);
+  AddDigest(kMessageDigestHex, secrets);
   secrets.Seal();
   return secrets;
 }
@@ -167,22 +167,17 @@ struct SecretCounter : test::ReleaseProbe {
   }
 };
 
-SecretRuns PassphraseMaterial(const std::string& passphrase) {
-  std::uint8_t digest[SHA1_DIGEST_SIZE];
-  sha1_ctx reference;
-  sha1_init(&reference);
-  sha1_update(&reference, passphrase.size(),
-              reinterpret_cast<const std::uint8_t*>(passphrase.data()));
-  sha1_digest(&reference, sizeof digest, digest);
+// The key a passphrase gives: its digest.
+SecretRuns DigestMaterial(const std::string& digestHex) {
   SecretRuns secrets;
-  AddDigest(digest, secrets);
+  AddDigest(digestHex, secrets);
   secrets.Seal();
   return secrets;
 }
 
 TEST(WipeKeyDerivation, ReleasesTheDigestBufferAndTheHashWithNoDigestByte) {
   const std::string passphrase = "short";  // held without a heap block of its own
-  const SecretRuns secrets = PassphraseMaterial(passphrase);
+  const SecretRuns secrets = DigestMaterial("a0f4ea7d91495df92bbac2e2149dfb850fe81396");  // of it
   SecretCounter probe(secrets);
   TBlowfish cipher;
   {

@@ -1,0 +1,564 @@
+// SPDX-License-Identifier: MIT
+// The Windows implementation of the CLI's platform interface. Inside the program, text and file
+// names are UTF-8 as on every system; every call to Windows takes them as UTF-16, so that any name
+// works whatever the system's code page.
+#include <windows.h>
+// After windows.h, which they need.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "cli/cli_error.h"
+#include "cli/options.h"
+#include "cli/platform.h"
+#include "crypto/secure_wipe.h"
+
+namespace velorna::cli::platform {
+
+namespace {
+
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+template <typename Text>
+void Wipe(Text& text) {
+  SecureFill(text.data(), 0, text.size() * sizeof(typename Text::value_type));
+  text.clear();
+}
+
+// The rest of the CLI reports failures with errno, as the C library's own calls set it.
+void SetErrnoFromLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      errno = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CURRENT_DIRECTORY:
+      errno = EACCES;
+      break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      errno = EEXIST;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      errno = ENOMEM;
+      break;
+    case ERROR_NOT_SAME_DEVICE:
+      errno = EXDEV;
+      break;
+    case ERROR_FILENAME_EXCED_RANGE:
+      errno = ENAMETOOLONG;
+      break;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+      errno = EINVAL;
+      break;
+    default:
+      errno = EIO;
+      break;
+  }
+}
+
+HANDLE HandleOf(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// An existing file or folder opened for its attributes only; through symbolic links.
+HANDLE OpenForAttributes(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> StartProgram(int argc, char** argv) {
+  // The text is bytes: no CR inserted before LF on output, none taken away on input, and no
+  // Ctrl+Z ending the input early.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  // The run-time's argv is in the system's code page, which cannot hold every file name.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return {argv, argv + argc};
+  std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+std::string SystemErrorText(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+void KeepMemoryPrivate() {
+  // Windows writes no core file; what comes closest is the error report with a copy of the
+  // process's memory. A crash ends the program without it, and without a dialog waiting.
+  SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+// ---- Descriptors. ----
+
+bool IsDescriptorOpen(int) {
+  // The only use of a descriptor number given on the command line; Windows programs inherit
+  // handles, not descriptors, so none could have been set up for us.
+  throw UsageError(
+      "--passphrase-fd is not available on Windows; give the passphrase with --passphrase-env "
+      "VAR or --passphrase-file F, or type it when asked; see 'velorna-cli --help'");
+}
+
+int OpenForReading(const std::string& path) {
+  return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+void CloseDescriptor(int fd) {
+  _close(fd);
+}
+
+namespace {
+std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what);
+int gConsoleDescriptor = -1;
+}  // namespace
+
+std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& what) {
+  if (fd == gConsoleDescriptor) return ReadFromConsole(buffer, size, what);
+  const int count = _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+  if (count < 0) throw CliError(SystemErrorText("cannot read " + what));
+  return static_cast<std::size_t>(count);
+}
+
+bool CanGiveBack(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+         _lseeki64(fd, 0, SEEK_CUR) >= 0;
+}
+
+void GiveBack(int fd, std::size_t count) {
+  _lseeki64(fd, -static_cast<long long>(count), SEEK_CUR);
+}
+
+std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input) {
+  // Windows has no getline. The run-time's unlocked getc reads straight from the stream's buffer;
+  // fgets would lose the length of a line with a zero byte in it.
+  _lock_file(input);
+  std::size_t length = 0;
+  int byte = 0;
+  while ((byte = _getc_nolock(input)) != EOF) {
+    if (length + 2 > *capacity) {
+      const std::size_t grown = std::max<std::size_t>(*capacity * 2, 128);
+      char* larger = static_cast<char*>(std::realloc(*buffer, grown));
+      if (larger == nullptr) {
+        _unlock_file(input);
+        errno = ENOMEM;
+        return -1;
+      }
+      *buffer = larger;
+      *capacity = grown;
+    }
+    (*buffer)[length++] = static_cast<char>(byte);
+    if (byte == '\n') break;
+  }
+  _unlock_file(input);
+  if (length == 0 || std::ferror(input)) return -1;
+  (*buffer)[length] = '\0';
+  return static_cast<std::ptrdiff_t>(length);
+}
+
+// ---- The environment. ----
+
+namespace {
+
+// The value handed out, converted from UTF-16; wiped with the variable.
+std::string gEnvironmentValue;
+
+// The C run-time's own copies of the environment, "NAME=value" each, overwritten where they lie.
+template <typename Char, typename Compare>
+void WipeRunTimeCopies(Char** entries, const std::basic_string<Char>& name, Compare sameName) {
+  if (entries == nullptr || name.empty()) return;
+  for (; *entries != nullptr; ++entries) {
+    Char* entry = *entries;
+    if (sameName(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == Char('=')) {
+      Char* value = entry + name.size() + 1;
+      std::size_t length = 0;
+      while (value[length] != Char(0)) ++length;
+      SecureFill(value, 0, length * sizeof(Char));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string_view> EnvironmentVariable(const std::string& name) {
+  const std::wstring wideName = Wide(name);
+  // The system's environment, in UTF-16: the run-time's narrow copy is in the code page.
+  const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(wideName.c_str(), value.data(), size));
+  Wipe(gEnvironmentValue);
+  gEnvironmentValue = Utf8(value);
+  Wipe(value);
+  return std::string_view(gEnvironmentValue);
+}
+
+void ScrubEnvironmentVariable(const std::string& name) {
+  const std::wstring wideName = Wide(name);
+  // A value of the same length is written over the old one where it lies in the process's
+  // environment block, which others can read, before the variable is removed from it.
+  if (const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0); size > 1) {
+    SetEnvironmentVariableW(wideName.c_str(), std::wstring(size - 1, L'0').c_str());
+  }
+  const std::string narrowName(name);
+  WipeRunTimeCopies(_environ, narrowName, _strnicmp);
+  WipeRunTimeCopies(_wenviron, wideName, _wcsnicmp);
+  _wputenv_s(wideName.c_str(), L"");
+  SetEnvironmentVariableW(wideName.c_str(), nullptr);
+  Wipe(gEnvironmentValue);
+}
+
+// ---- Console control events: one handler for the prompt's console and the output's temporary
+// file. It runs on a thread of its own while the program goes on, so it reads only plain data
+// set before it is installed. ----
+
+namespace {
+
+volatile LONG gPrompting = 0;
+HANDLE gConsoleInput = INVALID_HANDLE_VALUE;
+HANDLE gConsoleOutput = INVALID_HANDLE_VALUE;
+DWORD gSavedConsoleMode = 0;
+volatile LONG gRemoving = 0;
+wchar_t gRemovePath[32768];
+bool gHandlerInstalled = false;
+
+BOOL WINAPI OnConsoleControl(DWORD) {
+  if (gPrompting) SetConsoleMode(gConsoleInput, gSavedConsoleMode);
+  if (gRemoving) DeleteFileW(gRemovePath);
+  // The next handler, in the end the system's own, ends the program as it would have.
+  return FALSE;
+}
+
+void UpdateHandler() {
+  const bool wanted = gPrompting || gRemoving;
+  if (wanted == gHandlerInstalled) return;
+  SetConsoleCtrlHandler(OnConsoleControl, wanted ? TRUE : FALSE);
+  gHandlerInstalled = wanted;
+}
+
+}  // namespace
+
+void RemoveOnInterrupt(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.size() >= std::size(gRemovePath)) return;  // no such path could have been created
+  gRemoving = 0;
+  std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, gRemovePath);
+  gRemoving = 1;
+  UpdateHandler();
+}
+
+void ClearRemoveOnInterrupt() {
+  gRemoving = 0;
+  UpdateHandler();
+}
+
+// ---- The console. ----
+
+namespace {
+
+void WriteConsoleText(std::string_view text) {
+  const std::wstring wide = Wide(text);
+  DWORD written = 0;
+  WriteConsoleW(gConsoleOutput, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+// What the console gave that the reader has not taken yet, as UTF-8; it holds passphrase bytes.
+struct ConsolePending {
+  std::string bytes;
+  std::size_t taken = 0;
+  wchar_t highSurrogate = 0;  // the first half of a pair whose second half comes with the next read
+  bool atLineStart = true;
+} gPending;
+
+std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what) {
+  while (gPending.taken == gPending.bytes.size()) {
+    Wipe(gPending.bytes);
+    gPending.taken = 0;
+    std::wstring wide(1024, L'\0');
+    std::size_t start = 0;
+    if (gPending.highSurrogate != 0) wide[start++] = std::exchange(gPending.highSurrogate, 0);
+    DWORD count = 0;
+    if (!ReadConsoleW(gConsoleInput, wide.data() + start, static_cast<DWORD>(wide.size() - start),
+                      &count, nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_OPERATION_ABORTED) {
+        // Ctrl+C: the control handler is ending the program on its own thread.
+        Sleep(1000);
+        continue;
+      }
+      SetErrnoFromLastError();
+      throw CliError(SystemErrorText("cannot read " + what));
+    }
+    wide.resize(start + count);
+    if (!wide.empty() && IS_HIGH_SURROGATE(wide.back())) {
+      gPending.highSurrogate = wide.back();
+      wide.pop_back();
+    }
+    gPending.bytes = Utf8(wide);
+    Wipe(wide);
+    if (count == 0) return 0;
+    // Ctrl+Z at the start of a line ends the input, as it does for every console program.
+    if (gPending.atLineStart && gPending.bytes.starts_with('\x1a')) {
+      Wipe(gPending.bytes);
+      return 0;
+    }
+    if (gPending.bytes.ends_with('\n')) {
+      gPending.atLineStart = true;
+      // The line break typed is not shown with echo off; the next prompt goes on a line of its own.
+      WriteConsoleText("\r\n");
+    } else {
+      gPending.atLineStart = false;
+    }
+  }
+  const std::size_t count = std::min(size, gPending.bytes.size() - gPending.taken);
+  std::memcpy(buffer, gPending.bytes.data() + gPending.taken, count);
+  gPending.taken += count;
+  return count;
+}
+
+}  // namespace
+
+std::optional<Terminal> Terminal::Open() {
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return std::nullopt;
+  DWORD mode = 0;
+  const HANDLE output =
+      GetConsoleMode(input, &mode)
+          ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)
+          : INVALID_HANDLE_VALUE;
+  const int fd = output == INVALID_HANDLE_VALUE
+                     ? -1
+                     : _open_osfhandle(reinterpret_cast<intptr_t>(input), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    CloseHandle(input);
+    return std::nullopt;
+  }
+  gConsoleInput = input;
+  gConsoleOutput = output;
+  gConsoleDescriptor = fd;
+  return Terminal(fd);
+}
+
+Terminal::Terminal(Terminal&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), prompting_(std::exchange(other.prompting_, false)) {}
+
+Terminal::~Terminal() {
+  if (fd_ < 0) return;
+  if (prompting_) EndPrompt();
+  Wipe(gPending.bytes);
+  gPending = {};
+  gConsoleDescriptor = -1;
+  _close(fd_);  // and with it the console input handle
+  CloseHandle(gConsoleOutput);
+  gConsoleInput = gConsoleOutput = INVALID_HANDLE_VALUE;
+}
+
+void Terminal::StartPrompt(std::string_view prompt) {
+  if (!prompting_) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(gConsoleInput, &mode)) {
+      SetErrnoFromLastError();
+      throw CliError(SystemErrorText("cannot use the terminal"));
+    }
+    gSavedConsoleMode = mode;
+  }
+  gPrompting = 1;
+  UpdateHandler();
+  if (!prompting_) {
+    // The first prompt discards what was typed before it with echo on; a second one keeps what
+    // was typed ahead for it.
+    FlushConsoleInputBuffer(gConsoleInput);
+    SetConsoleMode(gConsoleInput, (gSavedConsoleMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) |
+                                      ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+  }
+  prompting_ = true;
+  WriteConsoleText(prompt);
+}
+
+void Terminal::EndPrompt() {
+  SetConsoleMode(gConsoleInput, gSavedConsoleMode);
+  gPrompting = 0;
+  prompting_ = false;
+  UpdateHandler();
+}
+
+// ---- Files. ----
+
+FileKind KindOf(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const HANDLE handle = OpenForAttributes(wide);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A file that is there but cannot be opened at all (locked by another program) still is one.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
+  }
+  FileKind kind = FileKind::Other;  // a device such as NUL or a named pipe
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information)) {
+    kind = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory
+                                                                   : FileKind::Regular;
+  }
+  CloseHandle(handle);
+  return kind;
+}
+
+std::string FinalTarget(const std::string& path) {
+  std::wstring target = Wide(path);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // A symbolic link to an existing file: the file it ends at.
+    if (const HANDLE handle = OpenForAttributes(target); handle != INVALID_HANDLE_VALUE) {
+      std::wstring final(32768, L'\0');
+      const DWORD length = GetFinalPathNameByHandleW(handle, final.data(), final.size(),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      CloseHandle(handle);
+      if (length > 0 && length < final.size()) {
+        final.resize(length);
+        if (final.starts_with(LR"(\\?\UNC\)")) {
+          target = LR"(\\)" + final.substr(8);
+        } else if (final.starts_with(LR"(\\?\)")) {
+          target = final.substr(4);
+        }
+      }
+    }
+  }
+  // "C:name" is relative to that drive's current folder: the temporary file's name, made by
+  // putting a dot before the file's, would name a stream of a file ".C" instead.
+  if (target.size() >= 2 && target[1] == L':' &&
+      (target.size() == 2 || (target[2] != L'\\' && target[2] != L'/'))) {
+    std::wstring full(32768, L'\0');
+    const DWORD length = GetFullPathNameW(target.c_str(), full.size(), full.data(), nullptr);
+    if (length > 0 && length < full.size()) target = full.substr(0, length);
+  }
+  // Windows takes / as a separator, and the rest of the CLI looks for / alone. Names in the
+  // "\\?\" form are taken literally by Windows, so they keep theirs.
+  if (!target.starts_with(LR"(\\?\)")) std::replace(target.begin(), target.end(), L'\\', L'/');
+  return Utf8(target);
+}
+
+unsigned PermissionsFor(const std::string&) {
+  // Windows files have no permission bits: see SetPermissions.
+  return 0666;
+}
+
+std::FILE* CreateTemporaryFile(std::string& pattern) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // names ignore case
+  std::random_device random;
+  const std::size_t start = pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = start; i < pattern.size(); ++i) {
+      pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
+    }
+    // Nobody else can open it, for reading or otherwise, while it is written: it may be decoded
+    // plain text. Deleting it stays possible, for the control handler's thread. It has the
+    // folder's inherited permissions, like any new file there, and keeps them when it replaces
+    // the target.
+    const HANDLE handle = CreateFileW(Wide(pattern).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+      std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+      if (file == nullptr) {
+        const int savedErrno = errno;
+        if (fd < 0) {
+          CloseHandle(handle);
+        } else {
+          _close(fd);
+        }
+        DeleteFileW(Wide(pattern).c_str());
+        errno = savedErrno;
+      }
+      return file;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  SetErrnoFromLastError();
+  return nullptr;
+}
+
+std::FILE* OpenForWriting(const std::string& path) {
+  return _wfopen(Wide(path).c_str(), L"wb");
+}
+
+std::FILE* OpenStreamForReading(const std::string& path) {
+  return _wfopen(Wide(path).c_str(), L"rb");
+}
+
+bool SetPermissions(std::FILE*, unsigned) {
+  // Nothing to copy: the output has the permissions the folder gives its files
+  // (CreateTemporaryFile).
+  return true;
+}
+
+bool SyncToDisk(std::FILE* file) {
+  if (FlushFileBuffers(HandleOf(file))) return true;
+  SetErrnoFromLastError();
+  return false;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  // A plain rename fails when the target exists.
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  SetErrnoFromLastError();
+  return false;
+}
+
+void RemoveFile(const std::string& path) {
+  DeleteFileW(Wide(path).c_str());
+}
+
+}  // namespace velorna::cli::platform

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// The CLI's Windows platform file through its interface, under Wine: names beyond the code page,
+// replacing an existing file, the temporary file's exclusive access and the environment scrub.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "cli/options.h"
+#include "cli/platform.h"
+
+namespace velorna::cli::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+// A folder of its own whose name no single-byte code page holds.
+class WindowsPlatform : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / (u8"velorna-\u0416\u00e9\u20ac-" +
+                                           std::u8string(reinterpret_cast<const char8_t*>(
+                                               std::to_string(GetCurrentProcessId()).c_str())));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(WindowsPlatform, TheTemporaryFileReplacesTheTargetAndNobodyElseOpensItMeanwhile) {
+  const fs::path target = folder_ / u8"\u03c3\u03bf\u03c6\u03af\u03b1.txt";
+  WriteAll(target, "the old contents, longer than the new\n");
+
+  std::string pattern = Utf8(folder_ / u8".\u03c3\u03bf\u03c6\u03af\u03b1.txt.velorna-XXXXXX");
+  std::FILE* file = CreateTemporaryFile(pattern);
+  ASSERT_NE(file, nullptr) << SystemErrorText("create");
+  EXPECT_FALSE(pattern.ends_with("XXXXXX"));
+  std::string second = pattern.substr(0, pattern.size() - 6) + "XXXXXX";
+  std::FILE* other = CreateTemporaryFile(second);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(second, pattern);
+  std::fclose(other);
+  RemoveFile(second);
+
+  // It may be decoded plain text: no other opener while it is written.
+  const fs::path temporary = fs::u8path(pattern);
+  const HANDLE intruder =
+      CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  const DWORD error = GetLastError();
+  if (intruder != INVALID_HANDLE_VALUE) CloseHandle(intruder);
+  EXPECT_EQ(intruder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+  ASSERT_EQ(std::fputs("new\r\n", file), 0);
+  ASSERT_TRUE(SetPermissions(file, PermissionsFor(Utf8(target))));
+  ASSERT_TRUE(SyncToDisk(file));
+  ASSERT_EQ(std::fclose(file), 0);
+  ASSERT_TRUE(RenameOver(pattern, Utf8(target))) << SystemErrorText("rename");
+  EXPECT_EQ(ReadAll(target), "new\r\n");  // binary: no CR added
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(WindowsPlatform, FailuresSetTheReasonTheMessagesShow) {
+  const std::string missingFolder = Utf8(folder_ / "missing" / "f.txt");
+  std::string pattern = missingFolder + ".velorna-XXXXXX";
+  EXPECT_EQ(CreateTemporaryFile(pattern), nullptr);
+  EXPECT_EQ(SystemErrorText("cannot write f.txt"), "cannot write f.txt: No such file or directory");
+
+  errno = 0;
+  EXPECT_FALSE(RenameOver(Utf8(folder_ / "absent"), Utf8(folder_ / "target")));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(WindowsPlatform, KindsOfFiles) {
+  WriteAll(folder_ / u8"\u00e9t\u00e9.txt", "x");
+  fs::create_directory(folder_ / u8"\u0434\u0438\u0440");
+  const struct {
+    std::string path;
+    FileKind kind;
+  } cases[] = {
+      {Utf8(folder_ / u8"\u00e9t\u00e9.txt"), FileKind::Regular},
+      {Utf8(folder_ / u8"\u0434\u0438\u0440"), FileKind::Directory},
+      {Utf8(folder_ / "absent.txt"), FileKind::Missing},
+      {Utf8(folder_ / "absent" / "f.txt"), FileKind::Missing},
+      {"NUL", FileKind::Other},  // written in place, never renamed over
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(KindOf(path), kind) << path;
+}
+
+TEST(WindowsPlatformPaths, TheTargetUsesTheSeparatorTheOutputLooksFor) {
+  const struct {
+    std::string given;
+    std::string expected;
+  } cases[] = {
+      {R"(C:\Users\ana\notes.txt)", "C:/Users/ana/notes.txt"},
+      {R"(sub\notes.txt)", "sub/notes.txt"},
+      {"sub/notes.txt", "sub/notes.txt"},
+      {R"(\\server\share\notes.txt)", "//server/share/notes.txt"},
+      {"notes.txt", "notes.txt"},
+      // Taken literally by Windows: left as given.
+      {R"(\\?\C:\Users\notes.txt)", R"(\\?\C:\Users\notes.txt)"},
+  };
+  for (const auto& [given, expected] : cases) EXPECT_EQ(FinalTarget(given), expected) << given;
+
+  // Relative to the drive's current folder: made whole, so that ".C:x" is never a name.
+  const std::string driveRelative = FinalTarget("C:notes.txt");
+  EXPECT_TRUE(driveRelative.starts_with("C:/")) << driveRelative;
+  EXPECT_TRUE(driveRelative.ends_with("/notes.txt")) << driveRelative;
+}
+
+TEST(WindowsPlatformEnvironment, ReadAsUtf8AndScrubbedFromEveryCopy) {
+  // The run-time's copies are made from the system's block, as at start-up.
+  ASSERT_EQ(_wputenv_s(L"VELORNA_TEST_SECRET", L"Gr\u00fc\u00dfe \u20ac"), 0);
+  ASSERT_EQ(EnvironmentVariable("VELORNA_TEST_SECRET"), "Gr\u00fc\u00dfe \u20ac");
+  EXPECT_EQ(EnvironmentVariable("velorna_test_secret"), "Gr\u00fc\u00dfe \u20ac");  // any case
+
+  ScrubEnvironmentVariable("VELORNA_TEST_SECRET");
+  EXPECT_EQ(EnvironmentVariable("VELORNA_TEST_SECRET"), std::nullopt);
+  EXPECT_EQ(GetEnvironmentVariableW(L"VELORNA_TEST_SECRET", nullptr, 0), 0u);
+  EXPECT_EQ(std::getenv("VELORNA_TEST_SECRET"), nullptr);
+  EXPECT_EQ(_wgetenv(L"VELORNA_TEST_SECRET"), nullptr);
+
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELORNA_TEST_EMPTY", L""));
+  EXPECT_EQ(EnvironmentVariable("VELORNA_TEST_EMPTY"), "");  // set, though empty
+}
+
+TEST(WindowsPlatformDescriptors, APassphraseDescriptorIsAUsageError) {
+  EXPECT_THROW(IsDescriptorOpen(0), UsageError);
+}
+
+TEST_F(WindowsPlatform, LinesAreReadWholeWithTheirOwnBreaks) {
+  const std::string longLine(100000, 'x');
+  const std::string input =
+      "first\r\n" + std::string("zero\0byte\n", 10) + "\n" + longLine + "\nno break at the end";
+  WriteAll(folder_ / "lines.txt", input);
+  std::FILE* file = OpenStreamForReading(Utf8(folder_ / "lines.txt"));
+  ASSERT_NE(file, nullptr);
+  char* raw = nullptr;
+  std::size_t capacity = 0;
+  std::string lines;
+  std::ptrdiff_t count = 0;
+  while ((count = ReadLine(&raw, &capacity, file)) >= 0) {
+    lines += std::string(raw, static_cast<std::size_t>(count)) + "|";
+  }
+  std::unique_ptr<char, decltype(&std::free)> buffer(raw, &std::free);
+  EXPECT_TRUE(std::feof(file));
+  std::fclose(file);
+  EXPECT_EQ(lines, "first\r\n|" + std::string("zero\0byte\n", 10) + "|\n|" + longLine +
+                       "\n|no break at the end|");
+}
+
+TEST_F(WindowsPlatform, APassphraseFileGivesBackWhatWasReadPastItsLine) {
+  WriteAll(folder_ / u8"cl\u00e9.txt", "line one\nrest");
+  const int fd = OpenForReading(Utf8(folder_ / u8"cl\u00e9.txt"));
+  ASSERT_GE(fd, 0);
+  char buffer[64];
+  ASSERT_EQ(ReadSome(fd, buffer, sizeof buffer, "test"), 13u);
+  ASSERT_TRUE(CanGiveBack(fd));
+  GiveBack(fd, 4);
+  EXPECT_EQ(ReadSome(fd, buffer, sizeof buffer, "test"), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "rest");
+  CloseDescriptor(fd);
+  EXPECT_EQ(OpenForReading(Utf8(folder_ / "absent.txt")), -1);
+}
+
+}  // namespace
+}  // namespace velorna::cli::platform
