@@ -49,7 +49,6 @@ Output::Output(const std::optional<std::string>& path) {
   // permissions just before it replaces F.
   stream_ = platform::CreateTemporaryFile(temporary_);
   if (stream_ == nullptr) throw CliError(platform::SystemErrorText("cannot write " + *path));
-  platform::RemoveOnInterrupt(temporary_);
   Buffered(stream_);
 }
 

@@ -73,6 +73,8 @@ std::string FinalTarget(const std::string& path);
 // Permission bits for the output: an existing file's, or those umask gives a new file.
 unsigned PermissionsFor(const std::string& path);
 // A new file only the owner can read, named from `pattern` ending in XXXXXX (which is replaced).
+// From the moment it exists until ClearRemoveOnInterrupt, an interrupt, termination or hang-up
+// removes it before the program ends by the same signal. Only one such file at a time.
 std::FILE* CreateTemporaryFile(std::string& pattern);
 std::FILE* OpenForWriting(const std::string& path);
 std::FILE* OpenStreamForReading(const std::string& path);  // nullptr with errno set on failure
@@ -81,9 +83,7 @@ bool SyncToDisk(std::FILE* file);
 bool RenameOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 
-// While set, an interrupt, termination or hang-up removes `path` before the program ends by the
-// same signal. Only one path at a time.
-void RemoveOnInterrupt(const std::string& path);
+// The temporary file is renamed or removed: an ending signal no longer removes anything.
 void ClearRemoveOnInterrupt();
 
 }  // namespace velorna::cli::platform

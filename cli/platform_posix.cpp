@@ -175,8 +175,6 @@ void UpdateHandlers() {
   gHandlersInstalled = wanted;
 }
 
-}  // namespace
-
 void RemoveOnInterrupt(const std::string& path) {
   if (path.size() >= sizeof gRemovePath) return;  // no such path could have been created
   gRemoving = 0;
@@ -184,6 +182,8 @@ void RemoveOnInterrupt(const std::string& path) {
   gRemoving = 1;
   UpdateHandlers();
 }
+
+}  // namespace
 
 void ClearRemoveOnInterrupt() {
   gRemoving = 0;
@@ -274,13 +274,27 @@ unsigned PermissionsFor(const std::string& path) {
 }
 
 std::FILE* CreateTemporaryFile(std::string& pattern) {
+  // The ending signals wait until the new file is registered for removal: one arriving between
+  // the two would leave it behind.
+  sigset_t ending;
+  sigset_t previous;
+  sigemptyset(&ending);
+  for (const int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
   const int fd = mkstemp(pattern.data());
-  if (fd < 0) return nullptr;
+  const int createErrno = errno;
+  if (fd >= 0) RemoveOnInterrupt(pattern);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (fd < 0) {
+    errno = createErrno;
+    return nullptr;
+  }
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     const int savedErrno = errno;
     close(fd);
     unlink(pattern.c_str());
+    ClearRemoveOnInterrupt();
     errno = savedErrno;
   }
   return file;

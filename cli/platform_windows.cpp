@@ -256,7 +256,7 @@ void ScrubEnvironmentVariable(const std::string& name) {
 
 // ---- Console control events: one handler for the prompt's console and the output's temporary
 // file. It runs on a thread of its own while the program goes on, so it reads only plain data
-// set before it is installed. ----
+// set before it is installed, and the temporary file's name under gRemoveLock. ----
 
 namespace {
 
@@ -265,33 +265,38 @@ HANDLE gConsoleInput = INVALID_HANDLE_VALUE;
 HANDLE gConsoleOutput = INVALID_HANDLE_VALUE;
 DWORD gSavedConsoleMode = 0;
 volatile LONG gRemoving = 0;
+volatile LONG gCreating = 0;
 wchar_t gRemovePath[32768];
+// Held while a temporary file is created and registered: a control event meanwhile waits for it,
+// so the new file is never left behind.
+SRWLOCK gRemoveLock = SRWLOCK_INIT;
 bool gHandlerInstalled = false;
 
 BOOL WINAPI OnConsoleControl(DWORD) {
   if (gPrompting) SetConsoleMode(gConsoleInput, gSavedConsoleMode);
+  AcquireSRWLockExclusive(&gRemoveLock);
   if (gRemoving) DeleteFileW(gRemovePath);
+  ReleaseSRWLockExclusive(&gRemoveLock);
   // The next handler, in the end the system's own, ends the program as it would have.
   return FALSE;
 }
 
 void UpdateHandler() {
-  const bool wanted = gPrompting || gRemoving;
+  const bool wanted = gPrompting || gRemoving || gCreating;
   if (wanted == gHandlerInstalled) return;
   SetConsoleCtrlHandler(OnConsoleControl, wanted ? TRUE : FALSE);
   gHandlerInstalled = wanted;
 }
 
-}  // namespace
-
-void RemoveOnInterrupt(const std::string& path) {
-  const std::wstring wide = Wide(path);
-  if (wide.size() >= std::size(gRemovePath)) return;  // no such path could have been created
+// Called with gRemoveLock held.
+void RemoveOnInterrupt(const std::wstring& path) {
+  if (path.size() >= std::size(gRemovePath)) return;  // no such path could have been created
   gRemoving = 0;
-  std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, gRemovePath);
+  std::copy(path.c_str(), path.c_str() + path.size() + 1, gRemovePath);
   gRemoving = 1;
-  UpdateHandler();
 }
+
+}  // namespace
 
 void ClearRemoveOnInterrupt() {
   gRemoving = 0;
@@ -504,8 +509,18 @@ std::FILE* CreateTemporaryFile(std::string& pattern) {
     // plain text. Deleting it stays possible, for the control handler's thread. It has the
     // folder's inherited permissions, like any new file there, and keeps them when it replaces
     // the target.
-    const HANDLE handle = CreateFileW(Wide(pattern).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+    const std::wstring widePattern = Wide(pattern);
+    AcquireSRWLockExclusive(&gRemoveLock);
+    gCreating = 1;
+    UpdateHandler();
+    const HANDLE handle = CreateFileW(widePattern.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD createError = GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) RemoveOnInterrupt(widePattern);
+    gCreating = 0;
+    UpdateHandler();
+    ReleaseSRWLockExclusive(&gRemoveLock);
+    SetLastError(createError);
     if (handle != INVALID_HANDLE_VALUE) {
       const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
       std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
@@ -516,7 +531,8 @@ std::FILE* CreateTemporaryFile(std::string& pattern) {
         } else {
           _close(fd);
         }
-        DeleteFileW(Wide(pattern).c_str());
+        DeleteFileW(widePattern.c_str());
+        ClearRemoveOnInterrupt();
         errno = savedErrno;
       }
       return file;
