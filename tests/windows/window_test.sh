@@ -126,6 +126,10 @@ done
 [ -n "$box" ] || fail "no error box titled velorna"
 [ -z "$screenshot" ] || import -window root "${screenshot%.png}-error.png"
 press Return
+for _ in $(seq 40); do
+  [ -n "$(windows_named velorna)" ] || break
+  sleep 0.5
+done
 [ -z "$(windows_named velorna)" ] || fail "the error box stayed open"
 [ -n "$(windows_named Velorna)" ] || fail "the window closed with the error box"
 [ "$(text_box)" = "$(printf '%b' "$refused")" ] || fail "a refused encode changed the text: $(text_box)"
