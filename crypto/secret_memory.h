@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one container type for copies of a passphrase, key or digest outside the framework's own
 // state. Its allocator wipes every block before releasing it, so growth, moves and exceptions
-// leave no secret in freed memory; SecretString also wipes the buffer a short string keeps inside
+// leave no secret in freed memory; the strings also wipe the buffer a short string keeps inside
 // the object, which is released without any allocator call.
 #pragma once
 
@@ -38,20 +38,26 @@ class WipingAllocator {
 
 using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
 
-using SecretStringBase = std::basic_string<char, std::char_traits<char>, WipingAllocator<char>>;
+// A std::basic_string in all but its release. SecretString reads as a std::string_view, so it goes
+// straight to LineCodec and InitializeFromPassphrase without a plain copy; SecretU16String holds a
+// passphrase as a window's text, before it becomes bytes.
+template <class Char>
+class BasicSecretString
+    : public std::basic_string<Char, std::char_traits<Char>, WipingAllocator<Char>> {
+  using Base = std::basic_string<Char, std::char_traits<Char>, WipingAllocator<Char>>;
 
-// A std::string in all but its release. Reads as a std::string_view, so it goes straight to
-// LineCodec and InitializeFromPassphrase without a plain copy.
-class SecretString : public SecretStringBase {
  public:
-  using SecretStringBase::SecretStringBase;
-  using SecretStringBase::operator=;
-  SecretString() = default;
-  SecretString(const SecretString&) = default;
-  SecretString(SecretString&&) noexcept = default;
-  SecretString& operator=(const SecretString&) = default;
-  SecretString& operator=(SecretString&&) noexcept = default;
-  ~SecretString() { SecureFill(data(), 0, capacity()); }
+  using Base::Base;
+  using Base::operator=;
+  BasicSecretString() = default;
+  BasicSecretString(const BasicSecretString&) = default;
+  BasicSecretString(BasicSecretString&&) noexcept = default;
+  BasicSecretString& operator=(const BasicSecretString&) = default;
+  BasicSecretString& operator=(BasicSecretString&&) noexcept = default;
+  ~BasicSecretString() { SecureFill(this->data(), 0, this->capacity() * sizeof(Char)); }
 };
+
+using SecretString = BasicSecretString<char>;
+using SecretU16String = BasicSecretString<char16_t>;
 
 }  // namespace velorna

@@ -17,19 +17,18 @@ void SelectAll(HWND box) {
 }
 
 // Replaces the box's selection as one edit that Ctrl+Z undoes.
-void ReplaceSelection(HWND box, const std::u16string& text) {
-  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+void ReplaceSelection(HWND box, const char16_t* text) {
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
 // The clipboard's text up to its first line break: the passphrase box holds one line.
-SecretText ClipboardFirstLine(HWND owner) {
-  SecretText line;
+SecretU16String ClipboardFirstLine(HWND owner) {
+  SecretU16String line;
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return line;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
       std::u16string_view text(units);
-      line.text.reserve(text.size());  // no reallocation leaves a copy behind
-      line.text = text.substr(0, text.find_first_of(u"\r\n"));
+      line = text.substr(0, text.find_first_of(u"\r\n"));
       GlobalUnlock(data);
     }
   }
@@ -40,8 +39,8 @@ SecretText ClipboardFirstLine(HWND owner) {
 // A paste into the passphrase box, lower-cased as typing is; refused whole, as typing a character
 // with no byte is, when any character has none.
 void PastePassphrase(HWND box) {
-  SecretText line = ClipboardFirstLine(GetParent(box));
-  for (char16_t& character : line.text) {
+  SecretU16String line = ClipboardFirstLine(GetParent(box));
+  for (char16_t& character : line) {
     const std::optional<char16_t> kept = PassphraseCharacter(character);
     if (!kept) {
       MessageBeep(MB_OK);
@@ -49,7 +48,7 @@ void PastePassphrase(HWND box) {
     }
     character = *kept;
   }
-  ReplaceSelection(box, line.text);
+  ReplaceSelection(box, line.c_str());
 }
 
 // Characters below U+0020 and U+007F are editing commands (Backspace, Ctrl+Z, ...), not text.
@@ -116,16 +115,6 @@ LRESULT CALLBACK StringsProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-std::u16string WindowText(HWND window) {
-  std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
-  if (!text.empty()) {
-    const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()),
-                                      static_cast<int>(text.size()) + 1);
-    text.resize(static_cast<std::size_t>(copied));
-  }
-  return text;
-}
-
 void MakePassphraseBox(HWND box) {
   SendMessageW(box, EM_SETPASSWORDCHAR, L'#', 0);
   SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
@@ -139,7 +128,7 @@ void MakeTextBox(HWND box) {
 
 void ReplaceAllText(HWND box, const std::u16string& text) {
   SelectAll(box);
-  ReplaceSelection(box, text);
+  ReplaceSelection(box, text.c_str());
 }
 
 }  // namespace velorna::win32

@@ -7,18 +7,21 @@
 
 #include <string>
 
-#include "crypto/secure_wipe.h"
+#include "crypto/secret_memory.h"
 
 namespace velorna::win32 {
 
-// A control's text.
-std::u16string WindowText(HWND window);
-
-// A copy of the passphrase, erased when it goes out of scope.
-struct SecretText {
-  std::u16string text;
-  ~SecretText() { SecureFill(text.data(), 0, text.size() * sizeof(char16_t)); }
-};
+// A control's text; a SecretU16String for the passphrase box's.
+template <class Text = std::u16string>
+Text WindowText(HWND window) {
+  Text text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
+  if (!text.empty()) {
+    const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()),
+                                      static_cast<int>(text.size()) + 1);
+    text.resize(static_cast<std::size_t>(copied));
+  }
+  return text;
+}
 
 // The passphrase box: shows '#' for every character, keeps what is typed or pasted lower-cased
 // by the text model's rule, pastes up to the first line break, and caps no length.

@@ -299,8 +299,8 @@ void TForm1::RunLineCommand(Direction direction) {
   const std::u16string text = WindowText(CStrings);
   std::optional<std::u16string> result;
   try {
-    const SecretText passphrase{WindowText(CPassphraseBox)};
-    result = TransformText(text, passphrase.text, direction);
+    const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
+    result = TransformText(text, passphrase, direction);
   } catch (const ETextModel& refusal) {
     if (!refusal.Unencodable()) throw;
     ShowRefusal(*refusal.Unencodable());

@@ -241,9 +241,12 @@ TEST(WipeBlowfish, DeleteReleasesNoScheduleWord) {
 
 const std::string kPassphrase = "correct horse battery staple, a passphrase of some length";
 
+// The passphrase's bytes as a container of `Unit`s holds them (UTF-16 for a window's text).
+template <class Unit = char>
 SecretRuns PassphraseRuns(const std::string& passphrase) {
+  const std::basic_string<Unit> units(passphrase.begin(), passphrase.end());
   SecretRuns runs;
-  runs.AddBytes(passphrase.data(), passphrase.size());
+  runs.AddBytes(units.data(), units.size() * sizeof(Unit));
   runs.Seal();
   return runs;
 }
@@ -251,7 +254,7 @@ SecretRuns PassphraseRuns(const std::string& passphrase) {
 // Grown a byte at a time (each larger block replaces a smaller one), moved, copied, destroyed.
 template <class Container>
 std::size_t ReleasedBlocksHoldingThePassphrase() {
-  const SecretRuns runs = PassphraseRuns(kPassphrase);
+  const SecretRuns runs = PassphraseRuns<typename Container::value_type>(kPassphrase);
   SecretCounter probe(runs);
   {
     test::ArmedReleaseProbe armed(probe);
@@ -269,6 +272,8 @@ TEST(SecretContainers, ReleaseNoBlockHoldingTheSecret) {
   EXPECT_GT(ReleasedBlocksHoldingThePassphrase<std::string>(), 0u) << "control";
   EXPECT_EQ(ReleasedBlocksHoldingThePassphrase<SecretBytes>(), 0u);
   EXPECT_EQ(ReleasedBlocksHoldingThePassphrase<SecretString>(), 0u);
+  EXPECT_GT(ReleasedBlocksHoldingThePassphrase<std::u16string>(), 0u) << "control";
+  EXPECT_EQ(ReleasedBlocksHoldingThePassphrase<SecretU16String>(), 0u);
 }
 
 // A string this short lives inside the object, where no allocator sees it.
