@@ -105,6 +105,9 @@ void ParseCodingOptions(const std::vector<std::string>& arguments, Options& opti
       name = argument.substr(0, equals);
       inlineValue = argument.substr(equals + 1);
     }
+    // -pVALUE is how other tools take a password: its value must not be shown back as an
+    // unknown option.
+    if (argument.starts_with("-p") && !argument.starts_with("--")) name = "-p";
     const bool takesValue = name == "-o" || name == "--output" || name == "--passphrase-env" ||
                             name == "--passphrase-file" || name == "--passphrase-fd";
     if (inlineValue && !takesValue) Fail(name + " takes no value");
