@@ -13,6 +13,8 @@
 namespace velorna::cli::platform {
 
 // The program's arguments as UTF-8; standard input and output carry bytes unchanged from here on.
+// A standard stream the program was started without fails when used, instead of becoming the
+// first file the program opens.
 std::vector<std::string> StartProgram(int argc, char** argv);
 
 // "what: the system's reason" for the call that just failed.

@@ -23,6 +23,14 @@
 namespace velorna::cli::platform {
 
 std::vector<std::string> StartProgram(int argc, char** argv) {
+  // A closed descriptor 0, 1 or 2 would be taken by the next file opened: standard input would
+  // read the output's temporary file, or messages land in it. /dev/null opened the other way round
+  // holds each place, so that reading or writing it fails as it would have.
+  for (const auto& [fd, flags] : {std::pair{0, O_WRONLY}, {1, O_RDONLY}, {2, O_RDONLY}}) {
+    if (IsDescriptorOpen(fd)) continue;
+    const int placeholder = open("/dev/null", flags);
+    if (placeholder >= 0 && placeholder != fd) close(placeholder);
+  }
   return {argv, argv + argc};
 }
 

@@ -232,6 +232,11 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   CliCall outOfMemory = {with(encode, {scratch.Path("long-third-line.txt"), "-o", kept}), "", env};
   outOfMemory.memoryLimitKiB = 48000;
 
+  // Started without standard input, the program must not read its own temporary output file in
+  // its place (it took descriptor 0 and replaced the file with nothing, exit 0).
+  CliCall noInput = {with(encode, {"-o", kept}), "", env};
+  noInput.standardInputClosed = true;
+
   // A signal in the middle of writing an output file removes the temporary file, keeps the file
   // and ends the program by that signal (the shell shows 128 + its number).
   const auto interrupted = [&](int signalNumber) {
@@ -470,6 +475,12 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .output = "",
        .error = "cannot read " + scratch.Path("long-third-line.txt").string() +
                 ": Cannot allocate memory",
+       .check = keptUnchanged},
+      {.name = "no standard input at all",
+       .call = noInput,
+       .status = 1,
+       .output = "",
+       .error = "cannot read standard input: Bad file descriptor",
        .check = keptUnchanged},
       interrupted(SIGINT),
       interrupted(SIGTERM),

@@ -46,7 +46,9 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   if (call.descriptor3) WriteFile(streams.Path("fd3"), *call.descriptor3);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (inputPipe != nullptr) {
+  if (call.standardInputClosed) {
+    posix_spawn_file_actions_addclose(&actions, 0);
+  } else if (inputPipe != nullptr) {
     posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
     posix_spawn_file_actions_addclose(&actions, inputPipe[0]);
     posix_spawn_file_actions_addclose(&actions, inputPipe[1]);

@@ -30,6 +30,7 @@ struct CliCall {
   std::optional<std::string> descriptor3;  // when set, readable on descriptor 3; else closed
   std::optional<std::string> standardOutput = std::nullopt;  // a file to write to instead
   std::optional<long> memoryLimitKiB = std::nullopt;         // of address space
+  bool standardInputClosed = false;                          // started without descriptor 0
   // When set, standard input is a pipe: `input` is written to it, then this runs while the
   // program does, then the pipe is closed.
   std::function<void(pid_t program, int inputPipe)> whileRunning = nullptr;
