@@ -17,7 +17,7 @@ build:
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/app/gui/velorna
+	./build/qt/velorna
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)

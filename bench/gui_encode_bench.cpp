@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/unit1.h"
+#include "qt/main_window.h"
 #include "app/line_codec.h"
 
 namespace {

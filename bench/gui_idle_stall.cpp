@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/gui/unit1.h"
+#include "qt/main_window.h"
 
 namespace {
 

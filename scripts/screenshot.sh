@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/window.png}
-program=${VELORNA:-build/app/gui/velorna}
+program=${VELORNA:-build/qt/velorna}
 [ -x "$program" ] || { echo "screenshot.sh: build the window first (make build)" >&2; exit 1; }
 scripts/deps.sh screenshot
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/win32/unicode.h"
+#include "win32/unicode.h"
 
 #include <windows.h>
 

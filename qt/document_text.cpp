@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/document_text.h"
+#include "qt/document_text.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/keyboard_rules.h"
+#include "qt/keyboard_rules.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

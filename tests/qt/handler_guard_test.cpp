@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one failure guard: an exception leaving a handler is shown, titled with the program's name
 // and given its full stop, and the window goes on working.
-#include "app/gui/handler_guard.h"
+#include "qt/handler_guard.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -12,7 +12,7 @@ fail() {
   echo "run-on-display: $*" >&2
   exit 1
 }
-# shellcheck source=tests/windows/x_session.sh
+# shellcheck source=tests/win32/x_session.sh
 source "$(dirname "$(realpath "$0")")/x_session.sh"
 
 "$wine_run" "$exe" "$@"

@@ -9,7 +9,7 @@ set -euo pipefail
 
 exe=$(realpath "$1")
 linux=$(realpath "$2")
-wine_run=$(dirname "$(realpath "$0")")/wine-run.sh
+wine_run=$(dirname "$(realpath "$0")")/../win32/wine-run.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

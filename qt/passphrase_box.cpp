@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/passphrase_box.h"
+#include "qt/passphrase_box.h"
 
 #include <QApplication>
 #include <QLineEdit>

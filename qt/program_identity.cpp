@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/program_identity.h"
+#include "qt/program_identity.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

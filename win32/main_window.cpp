@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/win32/unit1.h"
+#include "win32/main_window.h"
 
 #include <commctrl.h>
 
@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/win32/edit_boxes.h"
-#include "app/win32/failure_box.h"
-#include "app/win32/resource.h"
-#include "app/win32/text_commands.h"
+#include "win32/edit_boxes.h"
+#include "win32/failure_box.h"
+#include "win32/resource.h"
+#include "win32/text_commands.h"
 #include "app/window_messages.h"
 
 namespace velorna::win32 {

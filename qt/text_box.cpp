@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/text_box.h"
+#include "qt/text_box.h"
 
 #include <QMimeData>
 #include <QTextCursor>

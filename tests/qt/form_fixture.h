@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/gui/unit1.h"
+#include "qt/main_window.h"
 
 namespace velorna {
 

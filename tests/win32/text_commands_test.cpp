@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Windows window's calls into app/, in the UTF-16 text its controls hold.
-#include "app/win32/text_commands.h"
+#include "win32/text_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/text_model.h"
-#include "app/win32/unicode.h"
+#include "win32/unicode.h"
 #include "tests/support/end_to_end_sessions.h"
 
 namespace velorna::win32 {

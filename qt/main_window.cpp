@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/unit1.h"
+#include "qt/main_window.h"
 
 #include <QAccessibleWidget>
 #include <QFont>
@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/gui/document_text.h"
-#include "app/gui/handler_guard.h"
-#include "app/gui/keyboard_rules.h"
-#include "app/gui/passphrase_box.h"
-#include "app/gui/text_box.h"
+#include "qt/document_text.h"
+#include "qt/handler_guard.h"
+#include "qt/keyboard_rules.h"
+#include "qt/passphrase_box.h"
+#include "qt/text_box.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"

@@ -7,8 +7,8 @@
 #include <commctrl.h>  // after windows.h, which it needs
 // clang-format on
 
-#include "app/win32/failure_box.h"
-#include "app/win32/unit1.h"
+#include "win32/failure_box.h"
+#include "win32/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};

@@ -27,7 +27,7 @@ fail() {
 
 # A display of our own with a window manager, which gives the window the focus and activation a
 # desktop would.
-# shellcheck source=tests/windows/x_session.sh
+# shellcheck source=tests/win32/x_session.sh
 source "$(dirname "$(realpath "$0")")/x_session.sh"
 
 "$wine_run" "$exe" >"$work/wine.log" 2>&1 &

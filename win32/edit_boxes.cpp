@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "app/win32/edit_boxes.h"
+#include "win32/edit_boxes.h"
 
 #include <commctrl.h>
 
 #include <optional>
 #include <string_view>
 
-#include "app/win32/failure_box.h"
-#include "app/win32/text_commands.h"
+#include "win32/failure_box.h"
+#include "win32/text_commands.h"
 
 namespace velorna::win32 {
 namespace {

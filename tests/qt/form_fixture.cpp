@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "app/gui/handler_guard.h"
-#include "app/gui/program_identity.h"
+#include "qt/handler_guard.h"
+#include "qt/program_identity.h"
 
 namespace velorna {
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/win32/text_commands.h"
+#include "win32/text_commands.h"
 
 #include <string>
 
 #include "app/text_model.h"
 #include "app/transform_lines.h"
-#include "app/win32/unicode.h"
+#include "win32/unicode.h"
 #include "app/window_messages.h"
 
 namespace velorna::win32 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gui/handler_guard.h"
+#include "qt/handler_guard.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/win32/unit1.h"
+#include "win32/main_window.h"
 
 namespace velorna::win32 {
 namespace {

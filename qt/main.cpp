@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "app/gui/program_identity.h"
-#include "app/gui/unit1.h"
+#include "qt/program_identity.h"
+#include "qt/main_window.h"
 
 namespace {
 

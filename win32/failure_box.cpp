@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/win32/failure_box.h"
+#include "win32/failure_box.h"
 
 #include <array>
 #include <filesystem>
 #include <string>
 
-#include "app/win32/text_commands.h"
+#include "win32/text_commands.h"
 #include "app/window_messages.h"
 
 namespace velorna::win32 {
