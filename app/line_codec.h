@@ -7,21 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "crypto/component.h"
+#include "crypto/checked_count.h"
 
 namespace velorna {
 
 class TBlowfish;
 
 enum class Direction { Encode, Decode };
-
-// A line longer than the framework's 32-bit lengths can carry; refused rather than cut.
-class ELineTooLong : public Exception {
- public:
-  using Exception::Exception;
-};
 
 class LineCodec {
  public:
@@ -32,23 +25,13 @@ class LineCodec {
   LineCodec(const LineCodec&) = delete;
   LineCodec& operator=(const LineCodec&) = delete;
 
-  // The streaming form: transforms the next line (bytes, no line break).
-  std::string Transform(const std::string& line);
-  // The same, into a result buffer that the caller reuses from line to line, so that a long run
-  // of lines costs no allocation per line. Gives exactly what Transform gives.
+  // Transforms the next line (bytes, no line break) into result, a buffer that the caller reuses
+  // from line to line, so that a long run of lines costs no allocation per line. A line longer
+  // than the framework's 32-bit counts can carry is refused with its ETooLongForOneCall, result
+  // untouched.
   void Transform(std::string_view line, std::string& result);
 
-  // The list form: one pass over all lines with one keyed object.
-  static std::vector<std::string> Run(std::string_view passphrase, Direction direction,
-                                      const std::vector<std::string>& lines);
-
-  // The longest line (in bytes) that a direction accepts: the Base64 text of a line must fit the
-  // framework's signed 32-bit counts. Checked here so the refusal can name the line's limit.
-  static std::size_t MaxLineLength(Direction direction);
-
  private:
-  void CheckLength(std::size_t length) const;
-
   Direction direction_;
   std::unique_ptr<TBlowfish> cipher_;
 };

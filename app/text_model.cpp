@@ -257,27 +257,6 @@ void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes)
   }
 }
 
-std::string BytesToText(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  AppendBytesAsText(bytes, text);
-  return text;
-}
-
-std::string TextToBytes(std::string_view utf8, std::size_t lineNumber) {
-  std::string bytes;
-  bytes.reserve(utf8.size());
-  AppendTextAsBytes(utf8, bytes, "line " + std::to_string(lineNumber));
-  return bytes;
-}
-
-std::string TextToBytesForDecoding(std::string_view utf8) {
-  std::string bytes;
-  bytes.reserve(utf8.size());
-  AppendTextAsBytesForDecoding(utf8, bytes);
-  return bytes;
-}
-
 void LowerCasePassphraseInPlace(std::span<char> bytes) {
   for (char& c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);

@@ -51,21 +51,16 @@ char32_t ByteToChar(std::uint8_t byte);
 // The byte for a character, or nothing when Windows-1252 has none.
 std::optional<std::uint8_t> CharToByte(char32_t character);
 
-// Bytes -> UTF-8 text.
-std::string BytesToText(std::string_view bytes);
-// UTF-8 text of line lineNumber (1-based, for the message) -> bytes; throws ETextModel on invalid
-// UTF-8 or a character with no byte.
-std::string TextToBytes(std::string_view utf8, std::size_t lineNumber);
+// The conversions append, for callers that reuse their buffers line after line.
 
+// Bytes -> UTF-8 text.
+void AppendBytesAsText(std::string_view bytes, std::string& text);
+// UTF-8 text -> bytes; throws ETextModel on invalid UTF-8 or a character with no byte, the
+// message starting with `where` ("line 3").
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
 // Cipher text to be decoded -> bytes. It is never refused: a character with no byte, and each
 // byte of invalid UTF-8, becomes '?', which lies outside the Base64 alphabet as the character
 // itself does, so decoding treats it the same way.
-std::string TextToBytesForDecoding(std::string_view utf8);
-
-// Appending forms of the above for callers that reuse their buffers line after line. `where`
-// starts the error message ("line 3", "passphrase").
-void AppendBytesAsText(std::string_view bytes, std::string& text);
-void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
 
 // UTF-16 forms, for text as windows hold it. A surrogate pair is one character: beyond U+FFFF, so

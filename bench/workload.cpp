@@ -57,7 +57,7 @@ Workload MakeWorkload() {
   work.passphrase = "a passphrase for ten megabytes of lines";
   work.lines = MakeLines(rng);
   LineCodec codec(work.passphrase, Direction::Encode);
-  for (const auto& line : work.lines) work.encodedLines.push_back(codec.Transform(line));
+  for (const auto& line : work.lines) codec.Transform(line, work.encodedLines.emplace_back());
 
   TSha1 hash;
   hash.Initialize();

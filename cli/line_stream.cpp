@@ -95,8 +95,8 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
         AppendBytesAsText(result, text);
         Write(output, text);
       }
-    } catch (const ELineTooLong& error) {
-      throw ELineTooLong(std::string(lineName.For(lineNumber)) + ": " + error.what());
+    } catch (const ETooLongForOneCall& error) {
+      throw ETooLongForOneCall(std::string(lineName.For(lineNumber)) + ": " + error.what());
     }
     Write(output, line.lineBreak);
   }

@@ -17,7 +17,7 @@ struct StreamSettings {
 };
 
 // Throws CliError on a read or write failure, ETextModel on a line that cannot be encoded, and
-// ELineTooLong; every message names the line.
+// the framework's ETooLongForOneCall; every message names the line.
 void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
                      const StreamSettings& settings);
 

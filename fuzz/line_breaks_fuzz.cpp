@@ -17,10 +17,14 @@
 #include "cli/line_stream.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/line_list.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
 
 using namespace velorna;
+
+// The rule velorna-cli's stream loop splits with: LF and CR LF, in text mode too for now.
+constexpr LineRule kCliRule = LineRule::Raw;
 
 std::vector<std::string> BreaksOf(const std::vector<Line>& lines) {
   std::vector<std::string> breaks;
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = reader.TakeRest();
 
   // The splitter's own lines.
-  const std::vector<Line> lines = SplitLines(text);
+  const std::vector<Line> lines = SplitLines(text, kCliRule);
   VELORNA_FUZZ_CHECK(JoinLines(lines) == text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
@@ -82,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // every byte comes out as a visible character. (Raw output is bytes as they come, breaks too.)
   const std::string decodedAnything = Stream(text, Direction::Decode, raw);
   if (!raw) {
-    VELORNA_FUZZ_CHECK(WrittenBreaksOf(SplitLines(decodedAnything)) == WrittenBreaksOf(lines));
+    VELORNA_FUZZ_CHECK(WrittenBreaksOf(SplitLines(decodedAnything, kCliRule)) ==
+                       WrittenBreaksOf(lines));
   }
 
   // Encoding keeps them too, and decoding the result gives the text back: exactly in raw mode, in
@@ -106,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const std::string encoded = Stream(text, Direction::Encode, raw);
-  VELORNA_FUZZ_CHECK(BreaksOf(SplitLines(encoded)) == BreaksOf(lines));
+  VELORNA_FUZZ_CHECK(BreaksOf(SplitLines(encoded, kCliRule)) == BreaksOf(lines));
   VELORNA_FUZZ_CHECK(Stream(encoded, Direction::Decode, raw) == expected);
   return 0;
 }

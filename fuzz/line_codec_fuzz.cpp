@@ -11,6 +11,7 @@
 
 #include "app/line_codec.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/codec_lines.h"
 #include "tests/support/line_list.h"
 
 namespace {
@@ -34,19 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Line& line : SplitLines(input.TakeRest())) lines.push_back(std::move(line.text));
 
   // The lines as cipher text: whatever they hold, decoding yields at most 3 bytes per group.
-  const std::vector<std::string> decoded = LineCodec::Run(passphrase, Direction::Decode, lines);
+  const std::vector<std::string> decoded = CodecLines(passphrase, Direction::Decode, lines);
   VELORNA_FUZZ_CHECK(decoded.size() == lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
     VELORNA_FUZZ_CHECK(decoded[i].size() <= lines[i].size() / 4 * 3);
 
   // The lines as plain text.
-  const std::vector<std::string> encoded = LineCodec::Run(passphrase, Direction::Encode, lines);
+  const std::vector<std::string> encoded = CodecLines(passphrase, Direction::Encode, lines);
   VELORNA_FUZZ_CHECK(encoded.size() == lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     VELORNA_FUZZ_CHECK(encoded[i].size() == (lines[i].size() + 2) / 3 * 4);
     VELORNA_FUZZ_CHECK(IsBase64Text(encoded[i]));
   }
-  VELORNA_FUZZ_CHECK(LineCodec::Run(passphrase, Direction::Decode, encoded) == lines);
+  VELORNA_FUZZ_CHECK(CodecLines(passphrase, Direction::Decode, encoded) == lines);
 
   LineCodec encoder(passphrase, Direction::Encode);
   LineCodec decoder(passphrase, Direction::Decode);

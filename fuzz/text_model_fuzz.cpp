@@ -10,6 +10,7 @@
 
 #include "app/text_model.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <random>
 
+#include "crypto/blowfish.h"
+#include "crypto/sha1.h"
 #include "tests/support/end_to_end_sessions.h"
 
 namespace velorna {
@@ -16,62 +17,40 @@ namespace {
 using test::kSessions;
 using test::Session;
 
-// The streaming forms, line by line on one codec.
-std::vector<std::string> StreamReturning(std::string_view passphrase, Direction direction,
-                                         const std::vector<std::string>& lines) {
-  LineCodec codec(passphrase, direction);
-  std::vector<std::string> results;
-  for (const std::string& line : lines) results.push_back(codec.Transform(line));
-  return results;
-}
-
-std::vector<std::string> StreamIntoBuffer(std::string_view passphrase, Direction direction,
-                                          const std::vector<std::string>& lines) {
+// Line by line on one codec, into one result buffer whatever it held before, as the product runs.
+std::vector<std::string> RunLines(std::string_view passphrase, Direction direction,
+                             const std::vector<std::string>& lines) {
   LineCodec codec(passphrase, direction);
   std::vector<std::string> results;
   std::string result = "left over from an earlier line";
   for (const std::string& line : lines) {
-    codec.Transform(std::string_view(line), result);
+    codec.Transform(line, result);
     results.push_back(result);
   }
   return results;
 }
 
-using Form = std::vector<std::string> (*)(std::string_view, Direction,
-                                          const std::vector<std::string>&);
-const std::pair<const char*, Form> kForms[] = {
-    {"list", &LineCodec::Run},
-    {"stream", &StreamReturning},
-    {"stream into a buffer", &StreamIntoBuffer},
-};
-
 std::vector<std::string> Encode(const std::string& passphrase,
                                 const std::vector<std::string>& lines) {
-  return LineCodec::Run(passphrase, Direction::Encode, lines);
+  return RunLines(passphrase, Direction::Encode, lines);
 }
 std::vector<std::string> Decode(const std::string& passphrase,
                                 const std::vector<std::string>& lines) {
-  return LineCodec::Run(passphrase, Direction::Decode, lines);
+  return RunLines(passphrase, Direction::Decode, lines);
 }
 
-TEST(LineCodec, GivesTheKnownCipherLinesInEveryForm) {
-  for (const auto& [formName, form] : kForms) {
-    for (const Session& session : kSessions) {
-      SCOPED_TRACE(std::string(formName) + ", passphrase \"" + session.passphrase + "\"");
-      EXPECT_EQ(form(session.passphrase, Direction::Encode, session.lines), session.cipherLines);
-      EXPECT_EQ(form(session.passphrase, Direction::Decode, session.cipherLines), session.lines);
-    }
+TEST(LineCodec, GivesTheKnownCipherLines) {
+  for (const Session& session : kSessions) {
+    SCOPED_TRACE("passphrase \"" + session.passphrase + "\"");
+    EXPECT_EQ(Encode(session.passphrase, session.lines), session.cipherLines);
+    EXPECT_EQ(Decode(session.passphrase, session.cipherLines), session.lines);
   }
 }
 
 TEST(LineCodec, AnEmptyListGivesAnEmptyList) {
-  for (const auto& [formName, form] : kForms) {
-    SCOPED_TRACE(formName);
-    EXPECT_TRUE(form("segreto", Direction::Encode, {}).empty());
-    EXPECT_TRUE(form("segreto", Direction::Decode, {}).empty());
-  }
+  EXPECT_TRUE(Encode("segreto", {}).empty());
+  EXPECT_TRUE(Decode("segreto", {}).empty());
 }
-
 TEST(LineCodec, AnEmptyLineLeavesTheStateAsItWas) {
   const std::vector<std::string> withEmpty = Encode("segreto", {"first line", "", "second line"});
   const std::vector<std::string> without = Encode("segreto", {"first line", "second line"});
@@ -128,9 +107,9 @@ TEST(LineCodec, EachRunStartsAfreshFromThePassphrase) {
   EXPECT_NE(Decode("sbagliato", Encode("segreto", lines)), lines);
 }
 
-// The buffer form reuses one result buffer whatever it held before; over random lines, damaged
-// cipher text included, it must agree with the returning form exactly.
-TEST(LineCodec, TheBufferFormAgreesWithTheTextOperations) {
+// The reused buffer, whatever it held, gives what the framework's own text operations give on one
+// keyed cipher; over random lines, damaged cipher text included.
+TEST(LineCodec, AgreesWithTheTextOperationsOfOneKeyedCipher) {
   std::mt19937 random(1252);
   const std::string base64 = "ABCXYZabcxyz0189+/= ?\xC3";
   for (const Direction direction : {Direction::Encode, Direction::Decode}) {
@@ -142,20 +121,15 @@ TEST(LineCodec, TheBufferFormAgreesWithTheTextOperations) {
                                            : base64[random() % base64.size()];
       }
     }
-    EXPECT_EQ(StreamIntoBuffer("segreto", direction, lines),
-              StreamReturning("segreto", direction, lines));
+    TBlowfish cipher;
+    cipher.InitializeFromPassphrase("segreto", HashClassOf<TSha1>());
+    std::vector<std::string> expected;
+    for (const std::string& line : lines) {
+      expected.push_back(direction == Direction::Encode ? cipher.EncryptText(line)
+                                                        : cipher.DecryptText(line));
+    }
+    EXPECT_EQ(RunLines("segreto", direction, lines), expected);
   }
-}
-
-// The framework counts Base64 characters in signed 32 bits: the longest line a direction takes
-// must still fit, and one byte more must not.
-TEST(LineCodec, TheLineLimitIsTheLastLengthTheFrameworkCanCount) {
-  constexpr std::size_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-  const auto base64Length = [](std::size_t bytes) { return (bytes + 2) / 3 * 4; };
-  const std::size_t encodeLimit = LineCodec::MaxLineLength(Direction::Encode);
-  EXPECT_LE(base64Length(encodeLimit), kMaxCount);
-  EXPECT_GT(base64Length(encodeLimit + 1), kMaxCount);
-  EXPECT_EQ(LineCodec::MaxLineLength(Direction::Decode), kMaxCount);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <set>
 
+#include "tests/support/text_bytes.h"
+
 namespace velorna {
 namespace {
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/text_model.h"
+#include "tests/support/codec_lines.h"
+#include "tests/support/text_bytes.h"
 
 namespace velorna {
 namespace {
@@ -26,7 +28,7 @@ TEST(TransformLines, EachLineAsTheCodecMakesItWithItsOwnBreak) {
   const std::vector<std::string> lines = {"ciao mondo", "", "riga \xE9", "ciao mondo", "fine"};
   const std::vector<std::u16string> breaks = {u"\r\n", u"\u2028", u"\u2029", u"\n", u""};
   std::u16string plain, cipher;
-  const std::vector<std::string> encoded = LineCodec::Run(kPassphrase, Direction::Encode, lines);
+  const std::vector<std::string> encoded = CodecLines(kPassphrase, Direction::Encode, lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     plain += Utf16(lines[i]) + breaks[i];
     cipher += Utf16(encoded[i]) + breaks[i];
@@ -80,7 +82,7 @@ TEST(TransformLines, DecodingReadsACharacterBeyondTheBasicPlaneAsOneQuestionMark
       "CxgUeXYJUw==";
   const std::string bytes = TextToBytesForDecoding(cipherUtf8);
   ASSERT_EQ(bytes, "j+RG?CxgUeXYJUw==");
-  const std::string expected = LineCodec::Run(kPassphrase, Direction::Decode, {bytes}).front();
+  const std::string expected = CodecLines(kPassphrase, Direction::Decode, {bytes}).front();
   EXPECT_EQ(TransformLines(u"j+RG\U0001F600CxgUeXYJUw==", kPassphrase, Direction::Decode),
             Utf16(expected));
 }

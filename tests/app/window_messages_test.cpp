@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace velorna {
 namespace {
 
@@ -23,6 +25,23 @@ TEST(WindowMessages, ShowTheCharacterBesideItsCode) {
 TEST(WindowMessages, PassphraseRefusalNamesNoCharacter) {
   EXPECT_EQ(PassphraseRefusalText(),
             u"Un carattere non esiste in Windows-1252: la password non può contenerlo");
+}
+
+// A failure's message gets a full stop when its last character sorts after "." (so after '?' and
+// ':' too, but not after ')' or '!').
+TEST(WindowMessages, AFullStopFollowsACharacterThatSortsAfterIt) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"Cipher not initialized", u"Cipher not initialized."},
+      {u"Done.", u"Done."},
+      {u"Failed (line 2)", u"Failed (line 2)"},
+      {u"Failed!", u"Failed!"},
+      {u"Failed?", u"Failed?."},
+      {u"Failed:", u"Failed:."},
+      {u"line 2", u"line 2."},
+      {u"Così", u"Così."},
+      {u"", u""},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(WithFullStop(message), shown);
 }
 
 }  // namespace

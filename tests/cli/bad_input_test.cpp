@@ -17,6 +17,7 @@
 
 #include "app/line_codec.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/codec_lines.h"
 #include "tests/support/line_list.h"
 
 namespace velorna::test {
@@ -25,12 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOldContents = "the old contents\n";
-
-std::vector<std::string> BreaksOf(const std::string& text) {
-  std::vector<std::string> breaks;
-  for (const Line& line : SplitLines(text)) breaks.push_back(line.lineBreak);
-  return breaks;
-}
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -41,7 +36,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // The cipher text of lines, each followed by "\n", as the window would write it.
 std::string Encoded(const std::string& passphrase, const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : LineCodec::Run(passphrase, Direction::Encode, lines))
+  for (const std::string& line : CodecLines(passphrase, Direction::Encode, lines))
     text += line + "\n";
   return text;
 }

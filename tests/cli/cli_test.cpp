@@ -23,12 +23,6 @@ CliResult Invoke(std::vector<std::string> arguments, std::string input = "",
   return RunCli({std::move(arguments), std::move(input), std::move(environment), std::nullopt});
 }
 
-std::vector<std::string> BreaksOf(const std::string& text) {
-  std::vector<std::string> breaks;
-  for (const Line& line : SplitLines(text)) breaks.push_back(line.lineBreak);
-  return breaks;
-}
-
 void ExpectOneErrorLine(const CliResult& result, int status, const std::string& message) {
   EXPECT_EQ(result.status, status);
   EXPECT_TRUE(result.error.starts_with("velorna-cli: ")) << result.error;

@@ -19,8 +19,10 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/passphrase.h"
+#include "tests/support/codec_lines.h"
 #include "tests/support/release_probe.h"
 #include "tests/support/secret_runs.h"
+#include "tests/support/text_bytes.h"
 
 namespace velorna::cli {
 namespace {
@@ -119,7 +121,7 @@ TEST_F(PassphraseWipe, NoReleasedBlockHoldsThePassphraseFromAnySource) {
   secrets.AddBytes(keyBytes.data(), keyBytes.size());
   secrets.Seal();
   LineCodec expected(keyBytes, Direction::Encode);
-  const std::string cipherText = expected.Transform("ciao");
+  const std::string cipherText = Transformed(expected, "ciao");
 
   for (const SourceRow& row : Sources()) {
     SCOPED_TRACE(row.name);
@@ -129,7 +131,7 @@ TEST_F(PassphraseWipe, NoReleasedBlockHoldsThePassphraseFromAnySource) {
     {
       test::ArmedReleaseProbe armed(probe);
       const std::unique_ptr<LineCodec> codec = KeyedCodec(source, Direction::Encode);
-      made = codec->Transform("ciao");
+      made = Transformed(*codec, "ciao");
     }
     EXPECT_EQ(made, cipherText) << "keyed from the whole passphrase";
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);

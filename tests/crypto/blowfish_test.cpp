@@ -172,34 +172,6 @@ TEST(BlowfishWipe, NewAndWipedObjectsHoldOnly0xFFTables) {
   EXPECT_TRUE(TablesWiped(cipher)) << "wiped object";
 }
 
-// The destructor must erase the schedule with a store the optimiser cannot drop, so the memory
-// the object lived in is scanned once it is gone.
-TEST(BlowfishWipe, DestroyingAKeyedObjectLeavesNoKeyMaterial) {
-  alignas(TBlowfish) unsigned char storage[sizeof(TBlowfish)];
-  auto* cipher = new (storage) TBlowfish();
-  Key(*cipher, FromHex("f0e1d2c3b4a5968778695a4b3c2d1e0f"));
-
-  std::vector<std::uint32_t> secrets(std::begin(cipher->PArray()), std::end(cipher->PArray()));
-  for (const auto& box : cipher->SBoxes())
-    secrets.insert(secrets.end(), std::begin(box), std::end(box));
-  std::uint32_t vector[2];
-  cipher->ReadIV(reinterpret_cast<std::uint8_t*>(vector));
-  secrets.insert(secrets.end(), std::begin(vector), std::end(vector));
-  std::erase(secrets, 0xFFFFFFFFu);  // what a wipe writes is no secret
-  std::sort(secrets.begin(), secrets.end());
-
-  cipher->~TBlowfish();
-
-  int leaks = 0;
-  for (std::size_t offset = 0; offset + 4 <= sizeof storage; ++offset) {
-    std::uint32_t word;
-    std::memcpy(&word, storage + offset, 4);
-    if (std::binary_search(secrets.begin(), secrets.end(), word) && ++leaks <= 5)
-      ADD_FAILURE() << "key material left at offset " << offset;
-  }
-  EXPECT_EQ(leaks, 0);
-}
-
 TEST(BlowfishIdentity, AnswersItsClassQueriesAndPassesItsSelfTest) {
   const TBlowfish cipher;
   EXPECT_EQ(cipher.Id(), 5);

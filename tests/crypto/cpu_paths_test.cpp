@@ -87,6 +87,7 @@ Outputs RunEverything(std::uint32_t seed) {
 
 TEST(CpuPaths, EveryRunnableSetOfFastPathsGivesWhatThePortableCodeGives) {
   const CpuFeatureSet available = ActiveCpuFeatures();
+  if (available == 0) GTEST_SKIP() << "only the portable code is in force: nothing to compare";
   Outputs portable;
   {
     const ScopedCpuFeatureLimit limit(0);

@@ -352,9 +352,14 @@ TEST(TCipherLifecycleTest, OwnerDestroysAndWipesTheKeyedCipherItOwns) {
   EXPECT_EQ(log.wipes, 1);
 }
 
-TEST(TCipherLifecycleTest, WipeOnANewCipherChangesNothing) {
+// The base Wipe is what ends a keyed state for every class that calls it.
+TEST(TCipherLifecycleTest, TheBaseWipeEndsAKeyedStateAndLeavesANewOneAsItWas) {
+  const std::array<std::uint8_t, 16> key{};
   TCipher cipher;
+  cipher.Wipe();
   EXPECT_FALSE(cipher.IsInitialized());
+  cipher.Initialize(key.data(), 128);
+  ASSERT_TRUE(cipher.IsInitialized());
   cipher.Wipe();
   EXPECT_FALSE(cipher.IsInitialized());
 }

@@ -3,7 +3,6 @@
 // cut to their low bits. The inputs are one read-only mapping that reserves no memory and whose
 // pages are never touched, so even the 4 GiB case costs nothing, under the sanitizers too.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstdint>
 #include <functional>
@@ -14,34 +13,17 @@
 #include "crypto/blowfish.h"
 #include "crypto/checked_count.h"
 #include "crypto/sha1.h"
+#include "tests/support/untouched_mapping.h"
 
 namespace velorna {
 namespace {
 
 constexpr std::size_t kMapped = (std::size_t{1} << 32) + 16;
 
-class UntouchedMapping {
- public:
-  UntouchedMapping() {
-    memory_ = mmap(nullptr, kMapped, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  }
-  ~UntouchedMapping() {
-    if (memory_ != MAP_FAILED) munmap(memory_, kMapped);
-  }
-  UntouchedMapping(const UntouchedMapping&) = delete;
-  UntouchedMapping& operator=(const UntouchedMapping&) = delete;
-
-  bool ok() const { return memory_ != MAP_FAILED; }
-  std::string_view Prefix(std::size_t size) const {
-    return std::string_view(static_cast<const char*>(memory_), size);
-  }
-
- private:
-  void* memory_;
-};
+using test::UntouchedMapping;
 
 TEST(LongInput, EveryNarrowingToA32BitCountRefusesWhatDoesNotFit) {
-  UntouchedMapping mapping;
+  UntouchedMapping mapping(kMapped);
   ASSERT_TRUE(mapping.ok()) << "cannot reserve address space for the test";
   TBlowfish cipher;
   const std::uint8_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};

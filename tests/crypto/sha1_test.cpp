@@ -28,8 +28,6 @@ using test::ToHex;
 
 // Longer than 8 bytes, shorter than a block: it stays in the pending block until Finish.
 const std::string kSecret = "una passphrase molto segreta!";
-// Its digest, as OpenSSL gives it.
-const char* const kDigestOfSecretHex = "2dc6cf0cd60e02b071487569aea7d269acc84190";
 
 const std::uint8_t* Bytes(const std::string& text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
@@ -53,13 +51,6 @@ bool HoldsPartOf(const std::uint8_t* memory, std::size_t size, const std::string
     if (std::search(memory, end, piece, piece + 8) != end) return true;
   }
   return false;
-}
-
-// True when the 32-bit word appears, in native byte order, in the memory range.
-bool HoldsWord(const std::uint8_t* memory, std::size_t size, std::uint32_t word) {
-  std::uint8_t native[4];
-  std::memcpy(native, &word, 4);
-  return std::search(memory, memory + size, native, native + 4) != memory + size;
 }
 
 const std::uint8_t* RepresentationOf(const TSha1& sha) {
@@ -136,56 +127,6 @@ TEST(TSha1Test, InitializeDiscardsTheDigestUnderWay) {
   sha.Initialize();
   sha.AddText("abc");
   EXPECT_EQ(FinishHex(sha), "a9993e364706816aba3e25717850c26c9cd0d89d");
-}
-
-// The object's own bytes are inspected: message bytes and chaining words must not outlive the
-// digest. The first checks prove the search finds them while they are legitimately held.
-TEST(TSha1Test, FinishWipeAndRestartLeaveNoMessageBytesOrState) {
-  constexpr std::uint32_t kInitialH0 = 0x67452301;
-  const std::vector<std::uint8_t> digestOfSecret = test::FromHex(kDigestOfSecretHex);
-  struct Case {
-    const char* ending;
-    std::function<void(TSha1&)> run;
-    bool startedAfterwards;
-  };
-  const Case cases[] = {
-      {"Finish", [](TSha1& sha) { FinishHex(sha); }, false},
-      {"Wipe", [](TSha1& sha) { sha.Wipe(); }, false},
-      {"Initialize", [](TSha1& sha) { sha.Initialize(); }, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.ending);
-    TSha1 sha;
-    sha.Initialize();
-    sha.AddText(kSecret);
-    ASSERT_TRUE(HoldsPartOf(RepresentationOf(sha), sizeof sha, kSecret));
-    ASSERT_TRUE(HoldsWord(RepresentationOf(sha), sizeof sha, kInitialH0));
-
-    c.run(sha);
-    EXPECT_EQ(sha.IsInitialized(), c.startedAfterwards);
-    EXPECT_FALSE(HoldsPartOf(RepresentationOf(sha), sizeof sha, kSecret));
-    EXPECT_EQ(HoldsWord(RepresentationOf(sha), sizeof sha, kInitialH0), c.startedAfterwards);
-    for (std::size_t word = 0; word < 5; ++word) {
-      const std::uint32_t h = std::uint32_t{digestOfSecret[4 * word]} << 24 |
-                              std::uint32_t{digestOfSecret[4 * word + 1]} << 16 |
-                              std::uint32_t{digestOfSecret[4 * word + 2]} << 8 |
-                              digestOfSecret[4 * word + 3];
-      EXPECT_FALSE(HoldsWord(RepresentationOf(sha), sizeof sha, h)) << "H" << word;
-    }
-  }
-}
-
-// The destructor of a started hash must run its Wipe: the object lives in storage the test owns,
-// so the bytes it leaves behind can be read after its destruction.
-TEST(TSha1Test, DestroyingAStartedHashWipesIt) {
-  alignas(TSha1) std::array<std::uint8_t, sizeof(TSha1)> storage{};
-  auto* sha = new (storage.data()) TSha1;
-  sha->Initialize();
-  sha->AddText(kSecret);
-  ASSERT_TRUE(HoldsPartOf(storage.data(), storage.size(), kSecret));
-
-  sha->~TSha1();
-  EXPECT_FALSE(HoldsPartOf(storage.data(), storage.size(), kSecret));
 }
 
 }  // namespace

@@ -67,25 +67,6 @@ SecretRuns BlowfishMaterial() {
   return secrets;
 }
 
-TEST(WipeBlowfish, WipeLeavesNothingOfScheduleOrVectors) {
-  const SecretRuns secrets = BlowfishMaterial();
-  TBlowfish cipher;
-  KeyAndRun(cipher);
-  ASSERT_GT(secrets.CountIn(&cipher, sizeof cipher), 1000u) << "the probe must see the key first";
-  cipher.Wipe();
-  EXPECT_EQ(secrets.CountIn(&cipher, sizeof cipher), 0u);
-}
-
-TEST(WipeBlowfish, DestructionInPlaceLeavesNothing) {
-  const SecretRuns secrets = BlowfishMaterial();
-  Placement<TBlowfish> storage;
-  auto* cipher = new (storage.bytes) TBlowfish();
-  KeyAndRun(*cipher);
-  ASSERT_GT(secrets.CountIn(storage.bytes, sizeof storage.bytes), 1000u);
-  cipher->~TBlowfish();
-  EXPECT_EQ(secrets.CountIn(storage.bytes, sizeof storage.bytes), 0u);
-}
-
 // A digest as bytes, and as the final state words it was read from.
 void AddDigest(const std::string& digestHex, SecretRuns& secrets) {
   const std::vector<std::uint8_t> digest = test::FromHex(digestHex);
@@ -121,29 +102,71 @@ void Start(TSha1& hash) {
   hash.AddText(kMessage);
 }
 
-TEST(WipeSha1, WipeAndFinishLeaveNothingOfStateOrBlock) {
-  const SecretRuns secrets = Sha1Material();
-  TSha1 hash;
-  Start(hash);
-  ASSERT_GT(secrets.CountIn(&hash, sizeof hash), 10u) << "the probe must see the state first";
-  hash.Wipe();
-  EXPECT_EQ(secrets.CountIn(&hash, sizeof hash), 0u) << "after Wipe";
+// ---------------------------------------------------------------------------------------------
+// The one table of endings: each must leave nothing of the material in the object's own bytes.
+// The object lives in storage of the test's own, so that what a destructor leaves can be read.
 
-  Start(hash);
-  std::uint8_t digest[TSha1::kDigestBytes];
-  hash.Finish(digest);
-  EXPECT_EQ(secrets.CountIn(&hash, sizeof hash), 0u) << "after Finish";
-  EXPECT_GT(secrets.CountIn(digest, sizeof digest), 0u) << "the digest itself is the caller's";
+struct alignas(TBlowfish) alignas(TSha1) ObjectStorage {
+  std::uint8_t bytes[std::max(sizeof(TBlowfish), sizeof(TSha1))] = {};
+};
+
+template <class T>
+T& As(void* storage) {
+  return *std::launder(static_cast<T*>(storage));
 }
 
-TEST(WipeSha1, DestructionInPlaceOfAStartedHashLeavesNothing) {
-  const SecretRuns secrets = Sha1Material();
-  Placement<TSha1> storage;
-  auto* hash = new (storage.bytes) TSha1();
-  Start(*hash);
-  ASSERT_GT(secrets.CountIn(storage.bytes, sizeof storage.bytes), 10u);
-  hash->~TSha1();
-  EXPECT_EQ(secrets.CountIn(storage.bytes, sizeof storage.bytes), 0u);
+struct EndingCase {
+  const char* name;
+  SecretRuns (*material)();
+  std::size_t seenFirst;           // runs the scan must find in the live object first
+  void (*make)(void* storage);     // constructs the object there, keyed or started
+  void (*end)(void* storage);      // the ending under test
+  void (*destroy)(void* storage);  // what remains to be done afterwards
+};
+
+void MakeBlowfish(void* storage) {
+  KeyAndRun(*new (storage) TBlowfish());
+}
+void DestroyBlowfish(void* storage) {
+  As<TBlowfish>(storage).~TBlowfish();
+}
+void MakeSha1(void* storage) {
+  Start(*new (storage) TSha1());
+}
+void DestroySha1(void* storage) {
+  As<TSha1>(storage).~TSha1();
+}
+void Nothing(void*) {}
+
+const EndingCase kEndings[] = {
+    {"TBlowfish Wipe", BlowfishMaterial, 1000, MakeBlowfish,
+     [](void* storage) { As<TBlowfish>(storage).Wipe(); }, DestroyBlowfish},
+    {"TBlowfish destroyed", BlowfishMaterial, 1000, MakeBlowfish, DestroyBlowfish, Nothing},
+    {"TSha1 Wipe", Sha1Material, 10, MakeSha1, [](void* storage) { As<TSha1>(storage).Wipe(); },
+     DestroySha1},
+    {"TSha1 Finish", Sha1Material, 10, MakeSha1,
+     [](void* storage) {
+       std::uint8_t digest[TSha1::kDigestBytes];
+       As<TSha1>(storage).Finish(digest);
+     },
+     DestroySha1},
+    {"TSha1 Initialize again", Sha1Material, 10, MakeSha1,
+     [](void* storage) { As<TSha1>(storage).Initialize(); }, DestroySha1},
+    {"TSha1 destroyed while started", Sha1Material, 10, MakeSha1, DestroySha1, Nothing},
+};
+
+TEST(WipeObjects, EveryEndingLeavesNothingOfTheKeyOrState) {
+  for (const EndingCase& c : kEndings) {
+    SCOPED_TRACE(c.name);
+    const SecretRuns secrets = c.material();
+    ObjectStorage storage;
+    c.make(storage.bytes);
+    ASSERT_GT(secrets.CountIn(storage.bytes, sizeof storage.bytes), c.seenFirst)
+        << "the scan must see the material first";
+    c.end(storage.bytes);
+    EXPECT_EQ(secrets.CountIn(storage.bytes, sizeof storage.bytes), 0u);
+    c.destroy(storage.bytes);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

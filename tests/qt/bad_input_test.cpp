@@ -10,7 +10,9 @@
 #include "app/line_codec.h"
 #include "app/text_model.h"
 #include "form_fixture.h"
+#include "tests/support/codec_lines.h"
 #include "tests/support/line_list.h"
+#include "tests/support/text_bytes.h"
 
 namespace velorna {
 namespace {
@@ -29,7 +31,7 @@ QString CoreResult(const QString& passphrase, const QString& text, Command comma
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string bytes = command == kEncode ? TextToBytes(lines[i].text, i + 1)
                                                  : TextToBytesForDecoding(lines[i].text);
-    result += BytesToText(codec.Transform(bytes)) + lines[i].lineBreak;
+    result += BytesToText(Transformed(codec, bytes)) + lines[i].lineBreak;
   }
   return QString::fromStdString(result);
 }

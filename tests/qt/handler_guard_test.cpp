@@ -22,28 +22,12 @@ class HandlerGuardTest : public QObject {
   void titleIsTheApplicationsName();
 };
 
-// A full stop is added when the last character sorts after "." (so after '?' and ':' too, but
-// not after ')' or '!').
+// The full-stop rule itself is app/'s (WithFullStop); here only that the guard applies it.
 void HandlerGuardTest::throwingHandlerShowsItsMessage_data() {
   QTest::addColumn<QString>("thrown");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("letter") << "Cipher not initialized"
-                          << "Cipher not initialized.";
-  QTest::newRow("full stop") << "Done."
-                             << "Done.";
-  QTest::newRow("bracket") << "Failed (line 2)"
-                           << "Failed (line 2)";
-  QTest::newRow("exclamation") << "Failed!"
-                               << "Failed!";
-  QTest::newRow("question mark") << "Failed?"
-                                 << "Failed?.";
-  QTest::newRow("colon") << "Failed:"
-                         << "Failed:.";
-  QTest::newRow("digit") << "line 2"
-                         << "line 2.";
-  QTest::newRow("accented letter") << QStringLiteral("Così") << QStringLiteral("Così.");
-  QTest::newRow("empty") << ""
-                         << "";
+  QTest::newRow("a full stop added") << "Cipher not initialized"
+                                     << "Cipher not initialized.";
 }
 
 void HandlerGuardTest::throwingHandlerShowsItsMessage() {

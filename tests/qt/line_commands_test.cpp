@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
@@ -11,6 +12,8 @@
 #include "app/line_codec.h"
 #include "app/text_model.h"
 #include "form_fixture.h"
+#include "tests/support/codec_lines.h"
+#include "tests/support/text_bytes.h"
 
 namespace velorna {
 namespace {
@@ -45,7 +48,7 @@ void ReplacePassphrase(FormFixture& fixture, const QString& passphrase) {
 // The core's answer for one line, for checking what the window hands it.
 QString CoreEncoding(const std::string& passphrase, const std::string& line) {
   return QString::fromStdString(
-      BytesToText(LineCodec::Run(passphrase, Direction::Encode, {line}).front()));
+      BytesToText(CodecLines(passphrase, Direction::Encode, {line}).front()));
 }
 
 const QString kPlainLines = QStringLiteral("ciao mondo\n\nriga due\nciao mondo");
@@ -64,6 +67,9 @@ class LineCommandsTest : public QObject {
   void decodingReadsCharactersWithNoByteAsNonBase64();
   void decodedBytesNeverSplitALine();
   void shiftEnterEndsALine();
+  void everyBreakOfTheSplitterEndsALine_data();
+  void everyBreakOfTheSplitterEndsALine();
+  void aPassphraseSetFromCodeKeysAsTyped();
   void decodingAgreesWithTheCliBeyondTheBasicPlane();
   void oneUndoBringsTheTextBack_data();
   void oneUndoBringsTheTextBack();
@@ -222,12 +228,50 @@ void LineCommandsTest::shiftEnterEndsALine() {
   QVERIFY(Encode(fixture, Trigger::Click));
   const QStringList cipher = fixture.Text().split(QChar::LineSeparator);
   const std::vector<std::string> expected =
-      LineCodec::Run("segreto", Direction::Encode, {"ciao mondo", "riga due"});
+      CodecLines("segreto", Direction::Encode, {"ciao mondo", "riga due"});
   QCOMPARE(cipher,
            QStringList({QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
   QVERIFY(Decode(fixture, Trigger::Click));
   QCOMPARE(fixture.Text(), plain);
   QVERIFY(fixture.messages.empty());
+}
+
+// Pasted text ends a line wherever app/'s splitter does, old Mac line ends too: one cipher line
+// per line, each as the core makes it.
+void LineCommandsTest::everyBreakOfTheSplitterEndsALine_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("CR alone") << QStringLiteral("uno\rdue\rtre") << QStringList{"uno", "due", "tre"};
+  QTest::newRow("U+2028") << QStringLiteral("uno\u2028due") << QStringList{"uno", "due"};
+}
+
+void LineCommandsTest::everyBreakOfTheSplitterEndsALine() {
+  QFETCH(QString, pasted);
+  QFETCH(QStringList, lines);
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  Paste(fixture.textBox, pasted);
+  QVERIFY(Encode(fixture, Trigger::Click));
+  QStringList expected;
+  std::vector<std::string> lineBytes;
+  for (const QString& line : lines) lineBytes.push_back(line.toStdString());
+  for (const std::string& cipher : CodecLines("segreto", Direction::Encode, lineBytes))
+    expected << QString::fromStdString(cipher);
+  const QString text = fixture.textBox->document()->toRawText();
+  QCOMPARE(text.split(QRegularExpression(QStringLiteral("\r\n|[\r\n\u2028\u2029]"))), expected);
+  QVERIFY(fixture.messages.empty());
+}
+
+// Text put into the box past its edit rule (here with the rule taken away) keys the cipher as the
+// same text typed would: the key lower-cases it itself.
+void LineCommandsTest::aPassphraseSetFromCodeKeysAsTyped() {
+  FormFixture fixture;
+  fixture.passphraseBox->setValidator(nullptr);
+  fixture.passphraseBox->setText(QStringLiteral("SeGreTo"));
+  QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("SeGreTo"));
+  fixture.TypeText(QStringLiteral("ciao mondo"));
+  QVERIFY(Encode(fixture, Trigger::Click));
+  QCOMPARE(fixture.Text(), QStringLiteral("j+RGCxgUeXYJUw=="));
 }
 
 // A character beyond U+FFFF in cipher text is one character outside the Base64 alphabet, in the

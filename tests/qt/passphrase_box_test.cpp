@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The passphrase box stores what is typed or pasted in lower case and shows one '#' per character.
+// The passphrase box applies app/'s edit rule (tested there, case by case) to what is typed and to
+// what is pasted, and shows one '#' per character.
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
@@ -31,11 +32,6 @@ void PassphraseBoxTest::storesLowerCaseAndShowsHashes_data() {
     const char* how = pasted ? "pasted" : "typed";
     QTest::addRow("%s capitals", how) << pasted << "SeGreTo"
                                       << "segreto";
-    QTest::addRow("%s digits and signs", how) << pasted << "A1-B!?z"
-                                              << "a1-b!?z";
-    // The Windows-1252 capitals, Latin-1 and specials alike; the multiplication sign stays.
-    QTest::addRow("%s Windows capitals", how)
-        << pasted << QStringLiteral("ÀÉÞ×ŠŒŽŸ") << QStringLiteral("àéþ×šœžÿ");
   }
 }
 
@@ -68,16 +64,14 @@ void PassphraseBoxTest::lowerCasingKeepsTheCursor() {
   QCOMPARE(fixture.passphraseBox->cursorPosition(), 3);
 }
 
-// The cipher sees Windows-1252 bytes; a character without one is kept out of the passphrase
-// rather than failing every later command, and the user is told so beside the box.
+// A character with no Windows-1252 byte is kept out of the passphrase, and the user is told so
+// beside the box, by a note that shows nothing of the passphrase.
 void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees_data() {
   QTest::addColumn<bool>("pasted");
   QTest::addColumn<QString>("entered");
   QTest::addColumn<QString>("shown");  // the character and its code in the message
   QTest::newRow("typed") << false << QStringLiteral("中") << QStringLiteral("«中» (U+4E2D)");
   QTest::newRow("pasted") << true << QStringLiteral("парольABC") << QStringLiteral("«п» (U+043F)");
-  QTest::newRow("pasted, beyond U+FFFF")
-      << true << QStringLiteral("c\U0001F600") << QStringLiteral("«\U0001F600» (U+1F600)");
 }
 
 void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees() {
@@ -109,14 +103,10 @@ void PassphraseBoxTest::pasteKeepsTheFirstLine_data() {
   QTest::addColumn<QString>("pasted");
   QTest::addColumn<QString>("after");
   QTest::addColumn<int>("cursorAfter");
-  QTest::newRow("a line with its break") << "" << 0 << "Segreto\n"
-                                         << "segreto" << 7;
-  QTest::newRow("CR LF and a second line") << "" << 0 << "Segreto\r\naltro\r\n"
-                                           << "segreto" << 7;
   QTest::newRow("into the middle") << "abcd" << 2 << "XY\nZ"
                                    << "abxycd" << 4;
-  QTest::newRow("a break first") << "abcd" << 4 << "\nZ"
-                                 << "abcd" << 4;
+  QTest::newRow("a lone CR") << "" << 0 << "Uno\rdue"
+                             << "uno" << 3;
   QTest::newRow("a paragraph separator") << "" << 0 << QStringLiteral("uno\u2029due") << "uno" << 3;
 }
 

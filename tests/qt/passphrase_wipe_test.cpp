@@ -8,6 +8,7 @@
 #include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "form_fixture.h"
+#include "tests/support/codec_lines.h"
 #include "tests/support/release_probe.h"
 #include "tests/support/secret_runs.h"
 
@@ -73,8 +74,7 @@ void PassphraseWipeTest::anEncodeCommandLeavesNothing() {
     test::ArmedReleaseProbe armed(probe);
     QTest::mouseClick(fixture.encodeButton, Qt::LeftButton);
   }
-  const std::string expected =
-      LineCodec::Run(kPassphrase, Direction::Encode, {"ciao mondo"}).front();
+  const std::string expected = CodecLines(kPassphrase, Direction::Encode, {"ciao mondo"}).front();
   QCOMPARE(fixture.Text(), QString::fromStdString(expected));
   QVERIFY(probe.blocks > 0);
   QCOMPARE(probe.holding, std::size_t(0));

@@ -25,6 +25,13 @@ inline std::vector<Line> SplitLines(std::string_view text, LineRule rule = LineR
   return lines;
 }
 
+// The line breaks of a text, in order: what a transformation must keep.
+inline std::vector<std::string> BreaksOf(std::string_view text, LineRule rule = LineRule::Text) {
+  std::vector<std::string> breaks;
+  for (const Line& line : SplitLines(text, rule)) breaks.push_back(line.lineBreak);
+  return breaks;
+}
+
 inline std::string JoinLines(const std::vector<Line>& lines) {
   std::string text;
   for (const Line& line : lines) text += line.text + line.lineBreak;

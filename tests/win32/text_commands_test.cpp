@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/text_model.h"
-#include "win32/unicode.h"
 #include "tests/support/end_to_end_sessions.h"
+#include "tests/support/text_bytes.h"
+#include "win32/unicode.h"
 
 namespace velorna::win32 {
 namespace {
