@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "qt/handler_guard.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "app/window_messages.h"
+#include "qt/utf16_views.h"
 
 namespace velorna {
 namespace {
@@ -24,9 +24,9 @@ void SetMessageBoxHook(MessageBoxHook hook) {
   CurrentHook() = hook ? std::move(hook) : MessageBoxHook(ShowCriticalBox);
 }
 
-// The program sets no title of its own, so its messages carry the program's name.
+// Titled like the window, with the program's name.
 void ShowFailure(QWidget* parent, const QString& message) {
-  CurrentHook()(parent, QCoreApplication::applicationName(),
+  CurrentHook()(parent, FromView(kProgramTitle),
                 QString::fromStdU16String(WithFullStop(message.toStdU16String())));
 }
 

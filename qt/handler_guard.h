@@ -20,7 +20,7 @@ using MessageBoxHook =
 // Installs a hook; an empty one brings back the modal critical message box.
 void SetMessageBoxHook(MessageBoxHook hook);
 
-// Shows a failure message, titled with the application's name and given its full stop
+// Shows a failure message, titled with the program's name and given its full stop
 // (WithFullStop), through the current hook.
 void ShowFailure(QWidget* parent, const QString& message);
 

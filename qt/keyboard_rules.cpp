@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QObject>
+#include <QShortcutEvent>
 
 namespace velorna {
 namespace {
@@ -27,7 +28,9 @@ class AltChordFilter : public QObject {
   }
 };
 
-class EnterFilter : public QObject {
+// Enter and the access key press the button at once: Qt's access key animates a click that fires
+// about 100 ms later, time enough for a quick Ctrl+A, Ctrl+C to copy the text before the command.
+class PressFilter : public QObject {
  public:
   using QObject::QObject;
 
@@ -42,6 +45,12 @@ class EnterFilter : public QObject {
         return true;
       }
     }
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+      // The focus stays where it was, as with Qt's own access key.
+      auto* button = static_cast<QAbstractButton*>(watched);
+      if (button->isEnabled()) button->click();
+      return true;
+    }
     return QObject::eventFilter(watched, event);
   }
 };
@@ -52,8 +61,8 @@ void KeepAltChordsOut(QWidget& box) {
   box.installEventFilter(new AltChordFilter(&box));
 }
 
-void PressOnEnter(QAbstractButton& button) {
-  button.installEventFilter(new EnterFilter(&button));
+void PressAtOnce(QAbstractButton& button) {
+  button.installEventFilter(new PressFilter(&button));
 }
 
 }  // namespace velorna

@@ -11,7 +11,8 @@ namespace velorna {
 // while the button that the letter names is disabled and so does not take the chord itself.
 void KeepAltChordsOut(QWidget& box);
 
-// Enter and keypad Enter press the focused button, as Space does.
-void PressOnEnter(QAbstractButton& button);
+// Enter and keypad Enter press the focused button, as Space does, and the button's access key
+// (Alt+letter) presses it at once, as Enter does.
+void PressAtOnce(QAbstractButton& button);
 
 }  // namespace velorna

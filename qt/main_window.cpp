@@ -16,15 +16,20 @@
 #include <string>
 #include <string_view>
 
+#include "app/cipher_text_check.h"
 #include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"
+#include "qt/dialog_hook.h"
 #include "qt/document_text.h"
 #include "qt/handler_guard.h"
 #include "qt/keyboard_rules.h"
+#include "qt/note.h"
 #include "qt/passphrase_box.h"
+#include "qt/repeat_passphrase_dialog.h"
 #include "qt/text_box.h"
+#include "qt/utf16_views.h"
 
 namespace velorna {
 namespace {
@@ -52,22 +57,47 @@ Control* Place(Control* control, const char* name, const QRect& geometry) {
   return control;
 }
 
+// Marks a widget that only draws (the bevels): a screen reader has nothing to say about it.
+constexpr char kDecoration[] = "velornaDecoration";
+
 // A plain widget reads as a "client" area to screen readers; the form is the program's window.
-QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+// Its children are the controls, without the bevels.
+class FormAccessible : public QAccessibleWidget {
+ public:
+  explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+  int childCount() const override { return static_cast<int>(Controls().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> controls = Controls();
+    if (index < 0 || index >= controls.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(controls[index]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || !child->object() || !child->object()->isWidgetType()) return -1;
+    return static_cast<int>(Controls().indexOf(static_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  QList<QWidget*> Controls() const {
+    QList<QWidget*> controls;
+    for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isWindow() && !child->property(kDecoration).toBool()) controls.append(child);
+    }
+    return controls;
+  }
+};
+
+QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
   if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType()) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return new FormAccessible(static_cast<QWidget*>(object));
   }
   return nullptr;
-}
-
-// The toolkit-free calls take UTF-16 as the standard library spells it; a QString is that already.
-std::u16string_view ViewOf(const QString& text) {
-  return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
 QFrame* LoweredBevel(QWidget* parent) {
   auto* bevel = new QFrame(parent);
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel->setProperty(kDecoration, true);
   return bevel;
 }
 
@@ -78,9 +108,9 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   [[maybe_unused]] static const bool accessibleInstalled =
-      (QAccessible::installFactory(FormAccessible), true);  // once per program
+      (QAccessible::installFactory(FormAccessibleFactory), true);  // once per program
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Velorna"));
+  setWindowTitle(FromView(kProgramTitle));
   setFont(FormFont());
   setWindowIcon(QIcon(QStringLiteral(":/velorna.svg")));
   setFixedSize(kClientSize);
@@ -120,11 +150,12 @@ void TForm1::CreateControls() {
 
   Button3 =
       Place(new QPushButton(QStringLiteral("^ Svuota ^"), this), "Button3", {152, 244, 75, 17});
+  Button3->setAccessibleName(QStringLiteral("Svuota"));  // the carets are drawing, not words
 
   for (QWidget* box : {static_cast<QWidget*>(CPassphraseBox), static_cast<QWidget*>(CStrings)}) {
     KeepAltChordsOut(*box);
   }
-  for (QPushButton* button : {Button1, Button2, Button3}) PressOnEnter(*button);
+  for (QPushButton* button : {Button1, Button2, Button3}) PressAtOnce(*button);
 
   setTabOrder(CPassphraseBox, CStrings);
   setTabOrder(CStrings, Button1);
@@ -143,11 +174,39 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::Button1Click() {
-  RunLineCommand(Direction::Encode);
+  switch (encodeGuard_.Next(static_cast<std::size_t>(CPassphraseBox->text().size()))) {
+    case EncodeStep::kRefuseEmptyPassphrase:
+      CPassphraseBox->setFocus();
+      ShowFailure(this, FromView(kEmptyPassphraseText));
+      return;
+    case EncodeStep::kAskAgain:
+      if (!PassphraseConfirmed()) return;
+      break;
+    case EncodeStep::kEncode:
+      break;
+  }
+  RunLineCommand(Direction::Encode, CStrings->document()->toRawText());
 }
 
 void TForm1::Button2Click() {
-  RunLineCommand(Direction::Decode);
+  const QString text = CStrings->document()->toRawText();
+  RunLineCommand(Direction::Decode, text);
+  if (const MalformedLines malformed = FindMalformedLines(ViewOf(text)); malformed.count != 0) {
+    // Ctrl+Z, which the note offers, works where the focus is: in the text box.
+    CStrings->setFocus();
+    ShowNote(*CStrings, QString::fromStdU16String(MalformedLinesText(malformed)));
+  }
+}
+
+// Asks for the passphrase again; a cancel changes nothing, a mismatch says so and changes nothing.
+bool TForm1::PassphraseConfirmed() {
+  RepeatPassphraseDialog dialog(this);
+  if (RunModal(dialog) != QDialog::Accepted) return false;
+  if (encodeGuard_.Confirm(ViewOf(CPassphraseBox->text()), ViewOf(dialog.Text()))) return true;
+  CPassphraseBox->setFocus();
+  CPassphraseBox->selectAll();
+  ShowFailure(this, FromView(kPassphraseMismatchText));
+  return false;
 }
 
 void TForm1::Button3Click() {
@@ -156,18 +215,21 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::CPassphraseBoxChange() {
+  encodeGuard_.PassphraseChanged();
+  ClearNote(*CPassphraseBox);
   SetCommandButtons(PassphraseRule(static_cast<std::size_t>(CPassphraseBox->text().size())));
 }
 
 void TForm1::CStringsChange() {
+  ClearNote(*CStrings);
   // The count includes the document's closing paragraph separator.
   SetCommandButtons(TextRule(static_cast<std::size_t>(CStrings->document()->characterCount() - 1)));
 }
 
-void TForm1::RunLineCommand(Direction direction) {
-  // The commands work on lines, never on display rows, so the text is read as it is; the box's
-  // wrapping changes once, below, while it is empty: each layout of a long line costs seconds.
-  const QString text = CStrings->document()->toRawText();  // keeps U+00A0 and the separators
+// The commands work on lines, never on display rows, so the text is read as it is (toRawText keeps
+// U+00A0 and the separators); the box's wrapping changes once, below, while it is empty: each
+// layout of a long line costs seconds.
+void TForm1::RunLineCommand(Direction direction, const QString& text) {
   std::optional<std::u16string> result;
   try {
     result = TransformLines(ViewOf(text), PassphraseKey(ViewOf(CPassphraseBox->text())), direction);

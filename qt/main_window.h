@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/button_rules.h"
+#include "app/encode_guard.h"
 #include "app/line_codec.h"
 #include "app/text_model.h"
 
@@ -33,7 +34,8 @@ class TForm1 : public QWidget {
   void CPassphraseBoxChange();
   void CStringsChange();
 
-  void RunLineCommand(Direction direction);
+  bool PassphraseConfirmed();
+  void RunLineCommand(Direction direction, const QString& text);
   void ShowRefusal(const UnencodableCharacter& refused);
   void SetCommandButtons(ButtonStates states);
 
@@ -46,6 +48,9 @@ class TForm1 : public QWidget {
   QPlainTextEdit* CStrings = nullptr;
   QPushButton* Button2 = nullptr;
   QPushButton* Button3 = nullptr;
+
+  // Whether the passphrase was repeated since it last changed; no copy of it.
+  EncodeGuard encodeGuard_;
 };
 
 }  // namespace velorna

@@ -72,8 +72,12 @@ void BadInputTest::eachRowGivesItsResultOrItsMessage_data() {
                         << CoreResult(passphrase, text, kDecode) << QString() << QString();
   };
 
-  // Passphrases: any length makes a key.
-  encodeRow("empty passphrase", QString(), QStringLiteral("ciao"), QStringLiteral("ciao"));
+  // Passphrases: any length makes a key; an empty one only decodes, for old cipher text.
+  QTest::newRow("empty passphrase: encoding is refused")
+      << QString() << QStringLiteral("ciao") << int(kEncode) << QStringLiteral("ciao")
+      << QStringLiteral("La password è vuota") << QString();
+  decodeRow("empty passphrase: decoding reads old cipher text", QString(),
+            CoreResult(QString(), QStringLiteral("ciao"), kEncode));
   encodeRow("passphrase of 1 MB", QString(1 << 20, u'x'), QStringLiteral("ciao"),
             QStringLiteral("ciao"));
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "qt/dialog_hook.h"
 #include "qt/handler_guard.h"
 #include "qt/program_identity.h"
 
@@ -46,6 +47,28 @@ FormFixture::FormFixture()
   SetMessageBoxHook([this](QWidget*, const QString& title, const QString& text) {
     messages.push_back({title, text});
   });
+  answerDialog = [this](QDialog&, QLineEdit& box) {
+    Paste(&box, passphraseBox->text());
+    QTest::keyClick(&box, Qt::Key_Return);
+  };
+  SetDialogHook([this](QDialog& dialog) {
+    dialogTitles.push_back(dialog.windowTitle());
+    dialog.show();  // as exec() would, without its event loop
+    dialog.activateWindow();
+    if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; })) {
+      qFatal("the dialog did not become active");
+    }
+    auto* box = dialog.findChild<QLineEdit*>();
+    if (box == nullptr) qFatal("the dialog has no box");
+    answerDialog(dialog, *box);
+    if (dialog.isVisible()) dialog.reject();
+    // The window manager gives the activation back to the window.
+    form.activateWindow();
+    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &form; })) {
+      qFatal("the window did not become active again");
+    }
+    return dialog.result();
+  });
   form.show();
   form.activateWindow();
   if (!QTest::qWaitForWindowActive(&form)) qFatal("the window did not become active");
@@ -53,6 +76,7 @@ FormFixture::FormFixture()
 
 FormFixture::~FormFixture() {
   SetMessageBoxHook(nullptr);
+  SetDialogHook(nullptr);
 }
 
 void FormFixture::TypePassphrase(const QString& text) {

@@ -3,11 +3,13 @@
 // messages recorded instead of shown.
 #pragma once
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "qt/main_window.h"
@@ -33,6 +35,12 @@ class FormFixture {
   QPushButton* decodeButton;
   QPushButton* clearButton;
   std::vector<RecordedMessage> messages;
+  // The dialogs the window opened, each driven by answerDialog through its real widgets while it
+  // shows; one that the answer leaves open is cancelled.
+  std::vector<QString> dialogTitles;
+  // By default the passphrase is repeated as a careful user would: pasted into the dialog's box,
+  // then Enter.
+  std::function<void(QDialog& dialog, QLineEdit& box)> answerDialog;
 
   // Keyboard input: characters as typed, "\n" as the Enter key.
   void TypePassphrase(const QString& text);

@@ -19,7 +19,7 @@ class HandlerGuardTest : public QObject {
   void throwingHandlerShowsItsMessage_data();
   void throwingHandlerShowsItsMessage();
   void failureOutsideStdExceptionIsShownToo();
-  void titleIsTheApplicationsName();
+  void titleIsTheWindowsTitle();
 };
 
 // The full-stop rule itself is app/'s (WithFullStop); here only that the guard applies it.
@@ -42,7 +42,7 @@ void HandlerGuardTest::throwingHandlerShowsItsMessage() {
   QTest::mouseClick(fixture.clearButton, Qt::LeftButton);
 
   QCOMPARE(fixture.messages.size(), std::size_t(1));
-  QCOMPARE(fixture.messages.front().title, QStringLiteral("velorna"));
+  QCOMPARE(fixture.messages.front().title, QStringLiteral("Velorna"));
   QCOMPARE(fixture.messages.front().text, shown);
 
   // The window stays open and its commands still work.
@@ -64,14 +64,14 @@ void HandlerGuardTest::failureOutsideStdExceptionIsShownToo() {
   QVERIFY(fixture.form.isVisible());
 }
 
-// The title is the program's name as the application has it, not a spelling of its own.
-void HandlerGuardTest::titleIsTheApplicationsName() {
+// One title everywhere: a message box carries the program's name as the window does, not the
+// lower-case name the application is registered under.
+void HandlerGuardTest::titleIsTheWindowsTitle() {
   FormFixture fixture;
-  QCoreApplication::setApplicationName(QStringLiteral("velorna-prova"));
   Guarded(&fixture.form, [] { throw Exception("failed"); })();
-  QCoreApplication::setApplicationName(QStringLiteral("velorna"));
   QCOMPARE(fixture.messages.size(), std::size_t(1));
-  QCOMPARE(fixture.messages.front().title, QStringLiteral("velorna-prova"));
+  QCOMPARE(fixture.messages.front().title, fixture.form.windowTitle());
+  QCOMPARE(fixture.form.windowTitle(), QStringLiteral("Velorna"));
 }
 
 }  // namespace velorna

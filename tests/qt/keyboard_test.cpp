@@ -2,6 +2,7 @@
 // Keys as a desktop user presses them: Alt+letter chords never type into a box, whether or not
 // the button they name is enabled, and Enter presses the focused button as Space does.
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,6 +17,8 @@ class KeyboardTest : public QObject {
   void altChordsNeverTypeIntoABox_data();
   void altChordsNeverTypeIntoABox();
   void altCAfterTheButtonsWentOffKeepsThePassphrase();
+  void accessKeyActsBeforeTheNextKey_data();
+  void accessKeyActsBeforeTheNextKey();
   void enterPressesTheFocusedButton_data();
   void enterPressesTheFocusedButton();
 };
@@ -64,10 +67,36 @@ void KeyboardTest::altCAfterTheButtonsWentOffKeepsThePassphrase() {
 
   QTest::keyClick(fixture.passphraseBox, Qt::Key_Tab);
   fixture.TypeText(QStringLiteral("ciao mondo"));
-  QSignalSpy clicked(fixture.encodeButton, &QPushButton::clicked);
   QTest::keyClick(fixture.textBox, Qt::Key_C, Qt::AltModifier);
-  QVERIFY(clicked.count() == 1 || clicked.wait(2000));
   QCOMPARE(fixture.Text(), QStringLiteral("j+RGCxgUeXYJUw=="));
+}
+
+void KeyboardTest::accessKeyActsBeforeTheNextKey_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("Alt+C") << int(Qt::Key_C) << "ciao mondo"
+                         << "j+RGCxgUeXYJUw==";
+  QTest::newRow("Alt+D") << int(Qt::Key_D) << "j+RGCxgUeXYJUw=="
+                         << "ciao mondo";
+}
+
+// A quick Ctrl+A, Ctrl+C right after the access key copies the command's result, never the text
+// before it: the key presses its button before it returns.
+void KeyboardTest::accessKeyActsBeforeTheNextKey() {
+  QFETCH(int, key);
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(before);
+  fixture.textBox->setFocus();
+  QTest::keyClick(fixture.textBox, Qt::Key(key), Qt::AltModifier);
+  QCOMPARE(QApplication::focusWidget(), fixture.textBox);
+  QTest::keyClick(fixture.textBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(fixture.textBox, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), after);
 }
 
 void KeyboardTest::enterPressesTheFocusedButton_data() {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 
 enum class Trigger { Click, AccessKey };
 
-// An access key clicks its button the way Qt animates it, after a short delay.
+// An access key presses its button at once, as a click does: no animated click fires later.
 bool Press(QPushButton* button, Qt::Key accessKey, Trigger trigger) {
   QSignalSpy clicked(button, &QPushButton::clicked);
   if (trigger == Trigger::Click) {
@@ -28,7 +29,7 @@ bool Press(QPushButton* button, Qt::Key accessKey, Trigger trigger) {
   } else {
     QTest::keyClick(QApplication::focusWidget(), accessKey, Qt::AltModifier);
   }
-  return clicked.count() == 1 || clicked.wait(2000);
+  return clicked.count() == 1;
 }
 
 bool Encode(FormFixture& fixture, Trigger trigger) {
@@ -73,6 +74,7 @@ class LineCommandsTest : public QObject {
   void decodingAgreesWithTheCliBeyondTheBasicPlane();
   void oneUndoBringsTheTextBack_data();
   void oneUndoBringsTheTextBack();
+  void historyKeepsTheLastCommandOnly();
   void clearEmptiesAndFocusesTheTextBox();
 };
 
@@ -93,9 +95,10 @@ void LineCommandsTest::encodesAndDecodesBack_data() {
   QTest::newRow("one line break") << click << "segreto"
                                   << "\n"
                                   << "\n";
-  // The text rule enabled the commands last, so the empty passphrase is the key's source.
-  QTest::newRow("empty passphrase") << click << ""
-                                    << "ciao mondo" << CoreEncoding("", "ciao mondo");
+  // The text rule enabled the commands last, so a passphrase under 3 characters is the key's
+  // source (an empty one is refused: secret_guard_test).
+  QTest::newRow("two-character passphrase") << click << "ab"
+                                            << "ciao mondo" << CoreEncoding("ab", "ciao mondo");
   QTest::newRow("control pictures and Windows characters")
       << keys << "segreto" << QStringLiteral("\u2400\u241B\u2421 \u20AC\u00A0\u00FF end")
       << CoreEncoding("segreto", std::string("\x00\x1B\x7F \x80\xA0\xFF end", 11));
@@ -149,7 +152,7 @@ void LineCommandsTest::unencodableCharacterLeavesTheTextUntouched() {
   QCOMPARE(fixture.textBox->document()->revision(), revision);
   QCOMPARE(fixture.messages.size(), std::size_t(1));
   const RecordedMessage& message = fixture.messages.front();
-  QCOMPARE(message.title, QStringLiteral("velorna"));
+  QCOMPARE(message.title, QStringLiteral("Velorna"));
   QCOMPARE(message.text, QStringLiteral("Riga 2: il carattere «中» (U+4E2D) non esiste in "
                                         "Windows-1252 e non si può codificare."));
   QCOMPARE(fixture.textBox->textCursor().selectedText(), QStringLiteral("\u4E2D"));
@@ -323,6 +326,36 @@ void LineCommandsTest::oneUndoBringsTheTextBack() {
   QVERIFY(fixture.CommandsEnabled());
   QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(fixture.Text(), after);
+}
+
+// Each command cuts the history to itself, so that the texts of earlier commands leave memory: one
+// Ctrl+Z goes back over the last command (the clear too), and no further.
+void LineCommandsTest::historyKeepsTheLastCommandOnly() {
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(kPlainLines);
+  QTextDocument& document = *fixture.textBox->document();
+  const struct {
+    QPushButton* button;
+    QString before;
+    QString after;
+  } steps[] = {
+      {fixture.encodeButton, kPlainLines, kCipherLines},
+      {fixture.decodeButton, kCipherLines, kPlainLines},
+      {fixture.encodeButton, kPlainLines, kCipherLines},
+      {fixture.clearButton, kCipherLines, QString()},
+  };
+  for (const auto& step : steps) {
+    QTest::mouseClick(step.button, Qt::LeftButton);
+    QCOMPARE(fixture.Text(), step.after);
+  }
+  QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(fixture.Text(), kCipherLines);
+  QVERIFY(!document.isUndoAvailable());
+  QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(fixture.Text(), kCipherLines);
+  QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(fixture.Text(), QString());
 }
 
 void LineCommandsTest::clearEmptiesAndFocusesTheTextBox() {

@@ -15,6 +15,7 @@ class WindowNamesTest : public QObject {
 
  private slots:
   void boxesAreNamedAndTheWindowHasItsRoleAndIcon();
+  void readersMeetTheControlsWithoutTheBevels();
 };
 
 void WindowNamesTest::boxesAreNamedAndTheWindowHasItsRoleAndIcon() {
@@ -34,6 +35,28 @@ void WindowNamesTest::boxesAreNamedAndTheWindowHasItsRoleAndIcon() {
   QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velorna"));
 
   QVERIFY2(!fixture.form.windowIcon().pixmap(32, 32).isNull(), "the embedded SVG icon loads");
+}
+
+// The bevels only draw, so a reader does not stop on two nameless frames; the clear button is
+// read by its word, without the carets that point at the text box.
+void WindowNamesTest::readersMeetTheControlsWithoutTheBevels() {
+  FormFixture fixture;
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.form);
+  QStringList met;
+  for (int i = 0; i < window->childCount(); ++i) {
+    QAccessibleInterface* child = window->child(i);
+    QVERIFY(child != nullptr);
+    QCOMPARE(window->indexOfChild(child), i);
+    met << child->object()->objectName();
+  }
+  QCOMPARE(met,
+           QStringList({"Label1", "Button1", "CPassphraseBox", "CStrings", "Button2", "Button3"}));
+  QCOMPARE(window->indexOfChild(QAccessible::queryAccessibleInterface(
+               fixture.form.findChild<QWidget*>(QStringLiteral("Bevel1")))),
+           -1);
+  QCOMPARE(QAccessible::queryAccessibleInterface(fixture.clearButton)->text(QAccessible::Name),
+           QStringLiteral("Svuota"));
+  QCOMPARE(fixture.clearButton->text(), QStringLiteral("^ Svuota ^"));
 }
 
 }  // namespace velorna

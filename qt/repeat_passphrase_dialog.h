@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// "Ripeti la password": the passphrase asked again before the first encode after it changed, in
+// one masked box that follows the passphrase box's own edit rule, so that both texts compare alike.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace velorna {
+
+class RepeatPassphraseDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit RepeatPassphraseDialog(QWidget* parent);
+
+  // The box's text, as its edit rule left it.
+  QString Text() const;
+
+ private:
+  QLineEdit* box_;
+};
+
+}  // namespace velorna
