@@ -19,6 +19,7 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/passphrase.h"
+#include "cli/platform.h"
 #include "tests/support/release_probe.h"
 #include "tests/support/secret_runs.h"
 
@@ -164,6 +165,24 @@ TEST_F(PassphraseWipe, ARefusedPassphraseLeavesNoReleasedCopy) {
     }
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);
   }
+}
+
+// A program started with the variable twice (execve allows it) has both values wiped where they
+// lie; only the first was, and /proc/PID/environ showed the second.
+TEST(EnvironmentScrub, EveryEntryOfTheNameIsWiped) {
+  char first[] = "VELORNA_TWICE=alpha";
+  char other[] = "VELORNA_OTHER=kept";
+  char second[] = "VELORNA_TWICE=beta";
+  char* entries[] = {first, other, second, nullptr};
+  char** saved = environ;
+  environ = entries;
+  platform::ScrubEnvironmentVariable("VELORNA_TWICE");
+  const bool gone = std::getenv("VELORNA_TWICE") == nullptr;
+  environ = saved;
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(std::string(first, sizeof first - 1), std::string("VELORNA_TWICE=\0\0\0\0\0", 19));
+  EXPECT_EQ(std::string(second, sizeof second - 1), std::string("VELORNA_TWICE=\0\0\0\0", 18));
+  EXPECT_STREQ(other, "VELORNA_OTHER=kept");
 }
 
 }  // namespace
