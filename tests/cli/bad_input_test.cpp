@@ -458,7 +458,8 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .call = {with(decode, {"/proc/self/mem", "-o", kept}), "", env},
        .status = 1,
        .output = "",
-       .error = "cannot read /proc/self/mem: Input/output error",
+       // At the first read for root; at opening for anyone else (the program's memory is private).
+       .error = "cannot read /proc/self/mem: ",
        .check = keptUnchanged},
       {.name = "output device full",
        .call = {with(encode, {"-o", full}), "ciao\n", env},
