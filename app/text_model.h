@@ -56,8 +56,10 @@ std::optional<std::uint8_t> CharToByte(char32_t character);
 // Bytes -> UTF-8 text.
 void AppendBytesAsText(std::string_view bytes, std::string& text);
 // UTF-8 text -> bytes; throws ETextModel on invalid UTF-8 or a character with no byte, the
-// message starting with `where` ("line 3").
-void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
+// message starting with `where` ("line 3"). `offset`: where `utf8` starts in its line, for a line
+// converted in pieces.
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where,
+                       std::size_t offset = 0);
 // Cipher text to be decoded -> bytes. It is never refused: a character with no byte, and each
 // byte of invalid UTF-8, becomes '?', which lies outside the Base64 alphabet as the character
 // itself does, so decoding treats it the same way.

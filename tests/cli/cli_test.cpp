@@ -279,6 +279,10 @@ TEST(Cli, FailuresGiveOneLineAndTheirExitStatus) {
        {{"encode", missing, "--passphrase-env", "VP"}, "", kPassphraseEnv},
        1,
        "cannot read " + missing + ": No such file or directory"},
+      {"a file name with a line break is quoted, as a shell reads it back",
+       {{"encode", "no\nsuch.txt", "--passphrase-env", "VP"}, "", kPassphraseEnv},
+       1,
+       "cannot read 'no'$'\\n''such.txt': No such file or directory"},
       {"input is a directory",
        {{"encode", scratch.Root(), "--passphrase-env", "VP"}, "", kPassphraseEnv},
        1,
@@ -366,6 +370,32 @@ TEST(Cli, AMissingInputFailsBeforeTheOutputFileIsTouched) {
                                    scratch.Path("out.txt"), "--passphrase-env", "VP"});
   ExpectOneErrorLine(result, 1, "No such file or directory");
   EXPECT_FALSE(fs::exists(scratch.Path("out.txt")));
+}
+
+// A filter whose reader leaves early (`| head`) ends as filters do: by SIGPIPE, quietly; and a
+// program started with SIGPIPE ignored says so once, with status 1. The shell gives the status.
+TEST(Cli, AReaderThatLeavesEndsItAsAFilter) {
+  ScratchDirectory scratch;
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += "ciao mondo\n";
+  WriteFile(scratch.Path("in.txt"), lines);
+  const std::string run = "VP=segreto " VELORNA_CLI_PATH " encode --passphrase-env VP < " +
+                          scratch.Path("in.txt").string() + " 2> " + scratch.Path("err").string() +
+                          "; echo $? > " + scratch.Path("status").string();
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+    const std::string command = "{ " + std::string(ignored ? "trap '' PIPE; " : "trap - PIPE; ") +
+                                run + "; } | head -c 100 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);  // through /bin/sh
+    if (ignored) {
+      EXPECT_EQ(ReadFile(scratch.Path("status")), "1\n");
+      EXPECT_EQ(ReadFile(scratch.Path("err")),
+                "velorna-cli: cannot write the output: Broken pipe\n");
+    } else {
+      EXPECT_EQ(ReadFile(scratch.Path("status")), "141\n");
+      EXPECT_EQ(ReadFile(scratch.Path("err")), "");
+    }
+  }
 }
 
 }  // namespace

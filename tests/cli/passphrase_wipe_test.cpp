@@ -19,6 +19,7 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/passphrase.h"
+#include "cli/platform.h"
 #include "tests/support/codec_lines.h"
 #include "tests/support/release_probe.h"
 #include "tests/support/secret_runs.h"
@@ -130,8 +131,9 @@ TEST_F(PassphraseWipe, NoReleasedBlockHoldsThePassphraseFromAnySource) {
     std::string made;
     {
       test::ArmedReleaseProbe armed(probe);
-      const std::unique_ptr<LineCodec> codec = KeyedCodec(source, Direction::Encode);
-      made = Transformed(*codec, "ciao");
+      const std::unique_ptr<PieceCodec> codec = KeyedCodec(source, Direction::Encode, 0);
+      codec->Add("ciao", made);
+      codec->EndLine(made);
     }
     EXPECT_EQ(made, cipherText) << "keyed from the whole passphrase";
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);
@@ -161,10 +163,28 @@ TEST_F(PassphraseWipe, ARefusedPassphraseLeavesNoReleasedCopy) {
     ReleasedSecretCounter probe(secrets);
     {
       test::ArmedReleaseProbe armed(probe);
-      EXPECT_THROW(KeyedCodec(source, Direction::Encode), CliError);
+      EXPECT_THROW(KeyedCodec(source, Direction::Encode, 0), CliError);
     }
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);
   }
+}
+
+// A program started with the variable twice (execve allows it) has both values wiped where they
+// lie; only the first was, and /proc/PID/environ showed the second.
+TEST(EnvironmentScrub, EveryEntryOfTheNameIsWiped) {
+  char first[] = "VELORNA_TWICE=alpha";
+  char other[] = "VELORNA_OTHER=kept";
+  char second[] = "VELORNA_TWICE=beta";
+  char* entries[] = {first, other, second, nullptr};
+  char** saved = environ;
+  environ = entries;
+  platform::ScrubEnvironmentVariable("VELORNA_TWICE");
+  const bool gone = std::getenv("VELORNA_TWICE") == nullptr;
+  environ = saved;
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(std::string(first, sizeof first - 1), std::string("VELORNA_TWICE=\0\0\0\0\0", 19));
+  EXPECT_EQ(std::string(second, sizeof second - 1), std::string("VELORNA_TWICE=\0\0\0\0", 18));
+  EXPECT_STREQ(other, "VELORNA_OTHER=kept");
 }
 
 }  // namespace
