@@ -5,7 +5,7 @@
 
 #include "app/text_model.h"
 #include "app/transform_lines.h"
-#include "win32/unicode.h"
+#include "app/utf16.h"
 #include "app/window_messages.h"
 
 namespace velorna::win32 {
@@ -23,7 +23,7 @@ std::optional<char16_t> PassphraseCharacter(char16_t character) {
 }
 
 std::u16string FailureText(std::string_view utf8Message) {
-  return WithFullStop(ToUtf16(utf8Message));
+  return WithFullStop(Utf8ToUtf16(utf8Message));
 }
 
 }  // namespace velorna::win32
