@@ -38,6 +38,23 @@ DecodedCharacter DecodeUtf8At(std::string_view text, std::size_t position) {
   return {character, length};
 }
 
+std::size_t IncompleteUtf8Tail(std::string_view utf8) {
+  for (std::size_t back = 1; back <= 3 && back <= utf8.size(); ++back) {
+    const std::size_t start = utf8.size() - back;
+    const std::uint8_t lead = static_cast<std::uint8_t>(utf8[start]);
+    if ((lead & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = lead >= 0xF5   ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC2 ? 2
+                                              : 1;
+    // A valid beginning that the end cuts decodes as one invalid part of all the bytes there.
+    const bool cut = length > back && DecodeUtf8At(utf8, start).length == back;
+    return cut ? back : 0;
+  }
+  return 0;
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string utf16;
   utf16.reserve(utf8.size());

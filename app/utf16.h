@@ -96,6 +96,10 @@ void AppendUtf16AsUtf8(std::basic_string_view<Unit> utf16, Utf8String& utf8) {
   }
 }
 
+// How many bytes at the end of `utf8` begin a character that the next bytes may complete, so that
+// a writer converting text in pieces keeps them for the next piece; 0 when it ends whole.
+std::size_t IncompleteUtf8Tail(std::string_view utf8);
+
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 

@@ -72,6 +72,11 @@ void SetErrnoFromLastError() {
     case ERROR_OUTOFMEMORY:
       errno = ENOMEM;
       break;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+      errno = EPIPE;
+      break;
     case ERROR_NOT_SAME_DEVICE:
       errno = EXDEV;
       break;
@@ -86,6 +91,21 @@ void SetErrnoFromLastError() {
       errno = EIO;
       break;
   }
+}
+
+bool IsClosedPipeError(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// The run-time reports a write to a pipe whose reader has gone as "Invalid argument" (Windows'
+// ERROR_NO_DATA) or "Bad file descriptor" (Wine's): the system's own error says what happened.
+bool RunTimeMissedClosedPipe() {
+  return (errno == EINVAL || errno == EBADF) && IsClosedPipeError(GetLastError());
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
 HANDLE HandleOf(std::FILE* file) {
@@ -119,6 +139,9 @@ std::vector<std::string> StartProgram(int argc, char** argv) {
 }
 
 std::string SystemErrorText(const std::string& what) {
+  if (errno == EPIPE || RunTimeMissedClosedPipe()) {
+    return what + ": the pipe is closed (the program reading it has ended)";
+  }
   return what + ": " + std::strerror(errno);
 }
 
@@ -139,7 +162,17 @@ bool IsDescriptorOpen(int) {
 }
 
 int OpenForReading(const std::string& path) {
-  return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  // Others may write, rename and replace it meanwhile, as on other systems: `encode f -o f`
+  // renames its output over the very file it reads. (The handle is not inherited.)
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    SetErrnoFromLastError();
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) CloseHandle(handle);
+  return fd;
 }
 
 void CloseDescriptor(int fd) {
@@ -148,11 +181,17 @@ void CloseDescriptor(int fd) {
 
 namespace {
 std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what);
+std::size_t ReadFromInputConsole(HANDLE console, char* buffer, std::size_t size,
+                                 const std::string& what);
 int gConsoleDescriptor = -1;
 }  // namespace
 
 std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& what) {
   if (fd == gConsoleDescriptor) return ReadFromConsole(buffer, size, what);
+  // Text typed at a console is read as the characters typed, whatever the console's code page.
+  if (const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); IsConsole(handle)) {
+    return ReadFromInputConsole(handle, buffer, size, what);
+  }
   const int count = _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
   if (count < 0) throw CliError(SystemErrorText("cannot read " + what));
   return static_cast<std::size_t>(count);
@@ -371,9 +410,70 @@ class ConsoleReader {
 };
 
 std::unique_ptr<ConsoleReader> gPromptReader;
+// Standard input typed at the console, with echo on.
+std::unique_ptr<ConsoleReader> gInputReader;
 
 std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what) {
   return gPromptReader->Read(buffer, size, what);
+}
+
+std::size_t ReadFromInputConsole(HANDLE console, char* buffer, std::size_t size,
+                                 const std::string& what) {
+  if (!gInputReader) gInputReader = std::make_unique<ConsoleReader>(console, false);
+  return gInputReader->Read(buffer, size, what);
+}
+
+// A console written as UTF-16, so that it shows the user's characters whatever its code page.
+// The bytes of a character cut at the end of one write wait for the next.
+class ConsoleWriter {
+ public:
+  explicit ConsoleWriter(HANDLE console) : console_(console) {}
+
+  bool Write(std::string_view bytes) {
+    held_.append(bytes);
+    const std::size_t whole = held_.size() - IncompleteUtf8Tail(held_);
+    std::wstring wide;
+    AppendUtf8AsUtf16(std::string_view(held_).substr(0, whole), wide);
+    held_.erase(0, whole);
+    // Older consoles refuse very long writes.
+    constexpr std::size_t kMostPerCall = 8192;
+    for (std::size_t at = 0; at < wide.size();) {
+      const auto count = static_cast<DWORD>(std::min(wide.size() - at, kMostPerCall));
+      DWORD written = 0;
+      if (!WriteConsoleW(console_, wide.data() + at, count, &written, nullptr) || written == 0) {
+        SetErrnoFromLastError();
+        return false;
+      }
+      at += written;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE console_;
+  std::string held_;
+};
+
+// Standard output and error when they are a console; decided at their first write.
+struct StandardConsole {
+  bool decided = false;
+  std::unique_ptr<ConsoleWriter> writer;
+};
+StandardConsole gOutputConsole;
+StandardConsole gErrorConsole;
+
+ConsoleWriter* ConsoleWriterFor(std::FILE* stream) {
+  StandardConsole* console = stream == stdout   ? &gOutputConsole
+                             : stream == stderr ? &gErrorConsole
+                                                : nullptr;
+  if (console == nullptr) return nullptr;
+  if (!console->decided) {
+    console->decided = true;
+    if (const HANDLE handle = HandleOf(stream); IsConsole(handle)) {
+      console->writer = std::make_unique<ConsoleWriter>(handle);
+    }
+  }
+  return console->writer.get();
 }
 
 }  // namespace
@@ -444,6 +544,18 @@ void Terminal::EndPrompt() {
   gPrompting = 0;
   prompting_ = false;
   UpdateHandler();
+}
+
+bool WriteToStream(std::FILE* stream, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (ConsoleWriter* console = ConsoleWriterFor(stream)) {
+    // Whatever went through the stream's buffer first comes first.
+    return std::fflush(stream) == 0 && console->Write(bytes);
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  // A pipe fails a write only when its reader has gone, whatever the run-time makes of that.
+  if (RunTimeMissedClosedPipe() || GetFileType(HandleOf(stream)) == FILE_TYPE_PIPE) errno = EPIPE;
+  return false;
 }
 
 // ---- Files. ----
@@ -557,7 +669,11 @@ std::FILE* OpenForWriting(const std::string& path) {
 }
 
 std::FILE* OpenStreamForReading(const std::string& path) {
-  return _wfopen(Wide(path).c_str(), L"rb");
+  const int fd = OpenForReading(path);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = _fdopen(fd, "rb");
+  if (stream == nullptr) _close(fd);
+  return stream;
 }
 
 bool SetPermissions(std::FILE*, unsigned) {

@@ -94,5 +94,26 @@ TEST(Utf16Converter, AppendsIntoSecretAndWideStrings) {
   EXPECT_EQ(std::string_view(back), "x\xC3\xA9\xF0\x9F\x98\x80");
 }
 
+// A writer converting in pieces keeps a cut character for the next piece, and nothing else.
+TEST(Utf16Converter, IncompleteTailOfAPiece) {
+  const struct {
+    std::string utf8;
+    std::size_t tail;
+  } cases[] = {
+      {"", 0},
+      {"abc", 0},
+      {"citt\xC3", 1},
+      {"citt\xC3\xA0", 0},
+      {"\xE2\x82", 2},
+      {"\xF0\x9F\x98", 3},
+      {"\xF0\x9F\x98\x80", 0},
+      {"\xEF\xBF\xBD", 0},  // U+FFFD itself is whole
+      {"\xE0\x80", 0},      // invalid already: nothing can complete it
+      {"\x80\x80\x80", 0},
+      {"\xF5", 0},
+  };
+  for (const auto& [utf8, tail] : cases) EXPECT_EQ(IncompleteUtf8Tail(utf8), tail) << utf8;
+}
+
 }  // namespace
 }  // namespace velorna
