@@ -177,14 +177,15 @@ namespace {
 
 // One conversion for plain strings and for containers of secrets (a passphrase).
 template <class String>
-void AppendTextAsBytesTo(std::string_view utf8, String& bytes, std::string_view where) {
+void AppendTextAsBytesTo(std::string_view utf8, String& bytes, std::string_view where,
+                         std::size_t offset = 0) {
   std::size_t position = 0;
   while ((position = AppendAsciiRun(utf8, position, bytes)) < utf8.size()) {
     char32_t character = 0;
     const std::size_t length = DecodeUtf8(utf8, position, character);
     if (length == 0) {
       throw ETextModel(std::string(where) + ": invalid UTF-8 at byte " +
-                       std::to_string(position + 1));
+                       std::to_string(offset + position + 1));
     }
     const std::optional<std::uint8_t> byte = CharToByte(character);
     if (!byte) {
@@ -197,8 +198,9 @@ void AppendTextAsBytesTo(std::string_view utf8, String& bytes, std::string_view 
 
 }  // namespace
 
-void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where) {
-  AppendTextAsBytesTo(utf8, bytes, where);
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where,
+                       std::size_t offset) {
+  AppendTextAsBytesTo(utf8, bytes, where, offset);
 }
 
 void AppendTextAsBytes(std::string_view utf8, SecretString& bytes, std::string_view where) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/line_codec.h"
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/line_stream.h"
@@ -16,6 +15,7 @@
 #include "cli/output_file.h"
 #include "cli/passphrase.h"
 #include "cli/platform.h"
+#include "cli/shown_name.h"
 #include "crypto/blowfish.h"
 #include "crypto/sha1.h"
 
@@ -25,7 +25,6 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr std::size_t kInputBufferSize = 1 << 18;
 
 // Through the platform, so that a console shows the text as the user's characters.
 void Print(std::FILE* stream, const std::string& text) {
@@ -47,25 +46,24 @@ int RunSelfTest() {
 }
 
 // Opens the input at once, so that an unreadable file fails before any output.
-std::FILE* OpenInput(const Options& options) {
-  if (!options.input) return stdin;
+int OpenInput(const Options& options) {
+  if (!options.input) return 0;
   const std::string& name = *options.input;
   if (platform::KindOf(name) == platform::FileKind::Directory) {
-    throw CliError("cannot read " + name + ": it is a directory");
+    throw CliError("cannot read " + ShownName(name) + ": it is a directory");
   }
-  std::FILE* input = platform::OpenStreamForReading(name);
-  if (input == nullptr) throw CliError(platform::SystemErrorText("cannot read " + name));
+  const int input = platform::OpenForReading(name);
+  if (input < 0) throw CliError(platform::SystemErrorText("cannot read " + ShownName(name)));
   return input;
 }
 
 int RunCoding(const Options& options) {
   ClaimPassphraseSource(options.passphrase);
-  std::FILE* input = OpenInput(options);
-  std::setvbuf(input, nullptr, _IOFBF, kInputBufferSize);
+  const int input = OpenInput(options);
   struct InputCloser {
-    std::FILE* file;
+    int fd;
     void Close() {
-      if (file != stdin && file != nullptr) std::fclose(std::exchange(file, nullptr));
+      if (fd > 0) platform::CloseDescriptor(std::exchange(fd, -1));
     }
     ~InputCloser() { Close(); }
   } closer{input};
@@ -73,9 +71,11 @@ int RunCoding(const Options& options) {
   Output output(options.output);
   const Direction direction =
       options.command == Command::Encode ? Direction::Encode : Direction::Decode;
-  const std::unique_ptr<LineCodec> codec = KeyedCodec(options.passphrase, direction);
+  const std::unique_ptr<PieceCodec> codec = KeyedCodec(options.passphrase, direction, input);
+  // Only now: a program ended at the passphrase prompt leaves no file behind.
+  output.Open();
   const StreamSettings settings{direction, options.raw,
-                                options.input ? *options.input : "standard input"};
+                                options.input ? ShownName(*options.input) : "standard input"};
   TransformStream(input, output.Stream(), *codec, settings);
   // Closed before the output replaces its file, which may be this very input: Windows does not
   // replace a file that is open.
@@ -99,7 +99,7 @@ int Run(const std::vector<std::string>& arguments) {
     const Options options = ParseOptions(arguments);
     switch (options.command) {
       case Command::Help:
-        Print(stdout, kUsageText);
+        Print(stdout, UsageText());
         return kExitSuccess;
       case Command::Version:
         Print(stdout, std::string("velorna-cli ") + VELORNA_VERSION + "\n");

@@ -9,15 +9,13 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
+#include "cli/shown_name.h"
 #include "cli/text_decoder.h"
 
 namespace velorna::cli {
 
 namespace {
 
-constexpr const char* kNoTerminal =
-    "no passphrase: there is no terminal to ask on; give it with --passphrase-env VAR, "
-    "--passphrase-file F or --passphrase-fd N";
 // Far beyond any passphrase; a source that never ends a line (/dev/zero) fails here.
 constexpr std::size_t kMaxPassphraseSize = std::size_t{1} << 20;
 constexpr std::size_t kBlockSize = 4096;
@@ -71,7 +69,10 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
     end = LineEnd::LineBreak;
     break;
   }
-  // The line without its break, as the text's lines are split.
+  // Notepad starts a file with a byte-order mark; it is no part of the passphrase.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(line).starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  // The first line only, cut at any break, as the text's lines are split.
   std::string_view whole(line);
   if (const std::optional<LineSpan<char>> first = TakeLine(whole)) line.resize(first->text.size());
   return end;
@@ -79,7 +80,10 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
 
 void AskOnTerminal(bool confirm, SecretString& passphrase) {
   std::optional<platform::Terminal> terminal = platform::Terminal::Open();
-  if (!terminal) throw CliError(kNoTerminal);
+  if (!terminal) {
+    throw CliError("no passphrase: there is no terminal to ask on; give it with " +
+                   PassphraseOptions("or", true));
+  }
   terminal->StartPrompt("Passphrase: ");
   if (ReadFirstLine(terminal->Descriptor(), passphrase, "the terminal", false) ==
           LineEnd::EndOfInput &&
@@ -97,8 +101,9 @@ void AskOnTerminal(bool confirm, SecretString& passphrase) {
   }
 }
 
-// The passphrase as typed or stored, before any conversion.
-SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
+// The passphrase as typed or stored, before any conversion. `input` is the descriptor the text is
+// read from.
+SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int input) {
   SecretString passphrase;
   switch (source.kind) {
     case PassphraseSourceKind::Environment: {
@@ -113,17 +118,26 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
       break;
     }
     case PassphraseSourceKind::File: {
+      const std::string shown = ShownName(source.name);
       // Windows refuses to open a folder as "access denied": the message names the real cause.
       if (platform::KindOf(source.name) == platform::FileKind::Directory) {
-        throw CliError("cannot open passphrase file " + source.name + ": it is a directory");
+        throw CliError("cannot open passphrase file " + shown + ": it is a directory");
       }
       const int fd = platform::OpenForReading(source.name);
       if (fd < 0) {
-        throw CliError(platform::SystemErrorText("cannot open passphrase file " + source.name));
+        throw CliError(platform::SystemErrorText("cannot open passphrase file " + shown));
       }
       try {
+        // A file read anew from its start would give its first line twice: as the passphrase,
+        // then as text.
+        if (platform::IsRegularFile(fd) && platform::SameFile(fd, input)) {
+          throw CliError("the passphrase file " + shown +
+                         " is the input itself; keep the passphrase in a file of its own");
+        }
+        // Anything else (/dev/stdin on a pipe, a FIFO) is a stream that others read on: nothing
+        // past the passphrase's line is taken from it.
         TextDecoder decoder;
-        ReadFirstLine(fd, passphrase, source.name, true, &decoder);
+        ReadFirstLine(fd, passphrase, shown, platform::IsRegularFile(fd), &decoder);
       } catch (...) {
         platform::CloseDescriptor(fd);
         throw;
@@ -143,6 +157,15 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
   if (encoding && passphrase.empty()) {
     throw CliError(
         "the passphrase is empty: cipher text made with it would protect nothing; give one");
+  }
+  // The window's passphrase box cannot take a control character: cipher text keyed with one
+  // could be decoded nowhere else. Decoding still takes it, for what was made so.
+  if (encoding && std::ranges::any_of(passphrase, [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+      })) {
+    throw CliError(
+        "the passphrase has a control character (a tab, a NUL, ...), which the window's "
+        "passphrase box cannot take; nothing was encoded");
   }
   return passphrase;
 }
@@ -171,10 +194,11 @@ void ClaimPassphraseSource(const PassphraseSource& source) {
   }
 }
 
-std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction) {
+std::unique_ptr<PieceCodec> KeyedCodec(const PassphraseSource& source, Direction direction,
+                                       int input) {
   const SecretString bytes =
-      PassphraseBytes(ReadPassphrase(source, direction == Direction::Encode));
-  return std::make_unique<LineCodec>(bytes, direction);
+      PassphraseBytes(ReadPassphrase(source, direction == Direction::Encode, input));
+  return std::make_unique<PieceCodec>(bytes, direction);
 }
 
 }  // namespace velorna::cli

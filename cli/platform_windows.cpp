@@ -153,6 +153,9 @@ void KeepMemoryPrivate() {
 
 // ---- Descriptors. ----
 
+// Windows programs inherit handles, not descriptor numbers.
+const bool kHasDescriptorNumbers = false;
+
 bool IsDescriptorOpen(int) {
   // The only use of a descriptor number given on the command line; Windows programs inherit
   // handles, not descriptors, so none could have been set up for us.

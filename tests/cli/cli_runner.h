@@ -31,6 +31,9 @@ struct CliCall {
   std::optional<std::string> standardOutput = std::nullopt;  // a file to write to instead
   std::optional<long> memoryLimitKiB = std::nullopt;         // of address space
   bool standardInputClosed = false;                          // started without descriptor 0
+  bool standardOutputAppends = false;  // standardOutput opened as `>>` opens it
+  // Started as another user (and that user's group alone), as root can.
+  std::optional<std::pair<uid_t, gid_t>> user = std::nullopt;
   // When set, standard input is a pipe: `input` is written to it, then this runs while the
   // program does, then the pipe is closed.
   std::function<void(pid_t program, int inputPipe)> whileRunning = nullptr;
@@ -62,6 +65,10 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& contents);
 
 CliResult RunCli(const CliCall& call);
+
+// The user `nobody` when this process is root, so that a test can run the program as someone
+// else; nothing for an ordinary user, who has no second user to run as.
+std::optional<std::pair<uid_t, gid_t>> OtherUser();
 // One thing typed on the terminal once the terminal shows `after` (past what earlier steps saw).
 struct Typing {
   std::string after;

@@ -155,6 +155,34 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   }
 }
 
+// Text as Windows' editors save it: UTF-8 with a mark, or UTF-16 with its mark in either order;
+// every line break stays the one the text had. --raw takes the bytes as they are.
+TEST(Cli, TextInputIsReadAsItsEditorSavedIt) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string input;
+  } inputs[] = {
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + kText},
+      {"UTF-16 LE",
+       "\xFF\xFE"
+       "c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n\0\n\0r\0i\0g\0a\0 \0d\0u\0e\0\n\0"
+       "c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n\0"s},
+      {"UTF-16 BE",
+       "\xFE\xFF\0c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n\0\n\0r\0i\0g\0a\0 \0d\0u\0e\0\n"
+       "\0c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n"s},
+  };
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    const CliResult result = Invoke({"encode", "--passphrase-env", "VP"}, input);
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_EQ(result.output, kCipherText);
+  }
+  const CliResult raw = Invoke({"encode", "--raw", "--passphrase-env", "VP"}, "\xFF\xFE" + kText);
+  const CliResult back = Invoke({"decode", "--raw", "--passphrase-env", "VP"}, raw.output);
+  EXPECT_EQ(back.output, "\xFF\xFE" + kText);
+}
+
 // At the terminal the passphrase never shows: not as typed, and not after a stop (Ctrl+Z) at the
 // prompt, which asks again from the start. Encoding asks twice, since a typing error there would
 // lose the text for good.
@@ -243,7 +271,7 @@ TEST(Cli, SelfTestHelpAndVersion) {
   const CliResult help = Invoke({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.output.starts_with("Usage: velorna-cli encode [FILE] [options]\n"));
-  EXPECT_EQ(help.output, cli::kUsageText);
+  EXPECT_EQ(help.output, cli::UsageText());
   const CliResult version = Invoke({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.output.starts_with("velorna-cli ")) << version.output;

@@ -101,8 +101,25 @@ for key in utf8-mark utf16le utf16be; do
   cmp -s "$work/key.windows" "$work/key.linux" || fail "$key passphrase file: another key"
 done
 
+# -- Text saved as "Unicode" (UTF-16 LE with its mark) or UTF-16 BE: read as the text it is.
+for order in LE BE; do
+  mark=$([ $order = LE ] && printf '\xff\xfe' || printf '\xfe\xff')
+  { printf '%s' "$mark"; iconv -f UTF-8 -t UTF-16$order "$work/session.txt"; } >"$work/utf16.txt"
+  VELORNA_PW=segreto windows encode "$work/utf16.txt" --passphrase-env VELORNA_PW </dev/null \
+    >"$work/utf16.out" 2>"$work/error" || fail "UTF-16 $order text: $(cat "$work/error")"
+  cmp -s "$work/utf16.out" "$work/session.expected" || fail "UTF-16 $order text: another cipher text"
+done
+
 # -- Failures: the Linux build's message and exit status, but for --passphrase-fd, which Windows
-# refuses as a usage error.
+# refuses as a usage error and offers nowhere: the help and every message list only the passphrase
+# sources it takes.
+without_fd() {
+  sed -e 's/--passphrase-env VAR, --passphrase-file F or --passphrase-fd N/--passphrase-env VAR or --passphrase-file F/' \
+    -e 's/--passphrase-env, --passphrase-file \(and\|or\) --passphrase-fd/--passphrase-env \1 --passphrase-file/'
+}
+windows --help </dev/null >"$work/help.windows"
+"$linux" --help | grep -v -- '--passphrase-fd N' >"$work/help.linux"
+cmp -s "$work/help.windows" "$work/help.linux" || fail "--help: $(diff "$work/help.windows" "$work/help.linux")"
 mkdir "$work/folder"
 printf 'plain\n' >"$work/plain.txt"
 failing_calls=(
@@ -117,6 +134,7 @@ failing_calls=(
   "encode $work/bad.txt --passphrase-env VELORNA_PW"
   "encode $work/plain.txt"
   "encode --passphrase secret"
+  "encode --passphrase-env VELORNA_PW --passphrase-file $work/plain.key"
   "frobnicate"
 )
 for call in "${failing_calls[@]}"; do
@@ -127,6 +145,7 @@ for call in "${failing_calls[@]}"; do
   VELORNA_PW=segreto VELORNA_EMPTY= setsid -w "$linux" "${arguments[@]}" </dev/null >/dev/null \
     2>"$work/error.linux" || expected_status=$?
   tr -d '\r' <"$work/error.windows" >"$work/error.windows.lf"
+  without_fd <"$work/error.linux" >"$work/error.linux.windows" && mv "$work/error.linux.windows" "$work/error.linux"
   [ "$status" = "$expected_status" ] || fail "$call: status $status, Linux $expected_status"
   cmp -s "$work/error.windows.lf" "$work/error.linux" ||
     fail "$call: '$(cat "$work/error.windows.lf")', Linux '$(cat "$work/error.linux")'"
