@@ -21,12 +21,6 @@ std::size_t SequenceLength(unsigned char lead) {
   return 1;
 }
 
-// The first line of `window` by the line-break rule of the mode.
-std::optional<LineSpan<char>> FirstLine(std::string_view window, bool raw) {
-  (void)raw;
-  return TakeLine(window);
-}
-
 }  // namespace
 
 LineReader::LineReader(int fd, bool raw, std::string name, std::size_t bufferSize)
@@ -91,18 +85,15 @@ bool LineReader::Next(LinePiece& piece) {
       inLine_ = false;
       return true;
     }
-    if (const std::optional<LineSpan<char>> line = FirstLine(window, raw_)) {
-      const std::size_t length = line->text.size() + line->lineBreak.size();
-      // A break that reaches the end of what was read may go on (CR, then LF) unless the input
-      // ends there.
-      const bool complete = !line->lineBreak.empty() &&
-                            (length < window.size() || atEnd_ || !line->lineBreak.ends_with('\r'));
-      if (complete || atEnd_) {
-        piece = {line->text, line->lineBreak, true};
-        begin_ += length;
-        inLine_ = false;
-        return true;
-      }
+    // The splitter answers only for a break it can tell: a CR or the start of a separator at the
+    // end of what was read waits for more, unless the input ends there.
+    std::string_view rest = window;
+    if (const std::optional<LineSpan<char>> line =
+            TakeLine(rest, raw_ ? LineRule::Raw : LineRule::Text, atEnd_)) {
+      piece = {line->text, line->lineBreak, true};
+      begin_ += window.size() - rest.size();
+      inLine_ = false;
+      return true;
     }
     // No whole line in the buffer: a full buffer gives a piece, otherwise more is read.
     if (begin_ == 0 && end_ == buffer_.size()) {

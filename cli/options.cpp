@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
 
 #include "cli/platform.h"
@@ -85,6 +87,74 @@ void SetPassphraseSource(Options& options, PassphraseSourceKind kind, std::strin
   options.passphrase = {kind, std::move(name), fd};
 }
 
+// A variable's name as a shell can set it. Anything else is most likely the passphrase itself,
+// typed in the wrong place: it is refused without being shown.
+bool IsVariableName(std::string_view name) {
+  const auto letter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9');
+  });
+}
+
+[[noreturn]] void RefuseCommandLinePassphrase(Options&, std::string) {
+  Fail("the passphrase is never taken from the command line (others can read it there); use " +
+       PassphraseOptions("or", false) + ", or type it when asked");
+}
+
+// Every option once: its names, whether it takes a value, and what it does.
+struct OptionSpec {
+  std::initializer_list<std::string_view> names;
+  bool takesValue;
+  void (*apply)(Options& options, std::string value);
+};
+
+const OptionSpec kOptions[] = {
+    {{"-o", "--output"},
+     true,
+     [](Options& options, std::string value) {
+       if (options.output) Fail("more than one output file");
+       options.output = std::move(value);
+     }},
+    {{"--raw"}, false, [](Options& options, std::string) { options.raw = true; }},
+    {{"--passphrase-env"},
+     true,
+     [](Options& options, std::string value) {
+       if (!IsVariableName(value)) {
+         Fail("--passphrase-env needs the name of an environment variable (letters, digits and _)");
+       }
+       SetPassphraseSource(options, PassphraseSourceKind::Environment, std::move(value), -1);
+     }},
+    {{"--passphrase-file"},
+     true,
+     [](Options& options, std::string value) {
+       SetPassphraseSource(options, PassphraseSourceKind::File, std::move(value), -1);
+     }},
+    {{"--passphrase-fd"},
+     true,
+     [](Options& options, std::string value) {
+       if (!platform::kHasDescriptorNumbers) {
+         Fail(
+             "--passphrase-fd is not available on this system; give the passphrase with "
+             "--passphrase-env VAR or --passphrase-file F, or type it when asked");
+       }
+       SetPassphraseSource(options, PassphraseSourceKind::FileDescriptor, "",
+                           ParseFileDescriptor(value));
+     }},
+    {{"--passphrase", "-p"}, true, RefuseCommandLinePassphrase},
+    {{"--help", "-h"},
+     false,
+     [](Options& options, std::string) { options.command = Command::Help; }},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& option : kOptions) {
+    if (std::ranges::find(option.names, name) != option.names.end()) return &option;
+  }
+  return nullptr;
+}
+
 void ParseCodingOptions(const std::vector<std::string>& arguments, Options& options) {
   ArgumentReader reader(arguments, 2);
   bool optionsEnded = false;
@@ -113,33 +183,12 @@ void ParseCodingOptions(const std::vector<std::string>& arguments, Options& opti
     // -pVALUE is how other tools take a password: its value must not be shown back as an
     // unknown option.
     if (argument.starts_with("-p") && !argument.starts_with("--")) name = "-p";
-    const bool takesValue = name == "-o" || name == "--output" || name == "--passphrase-env" ||
-                            name == "--passphrase-file" || name == "--passphrase-fd";
-    if (inlineValue && !takesValue) Fail(name + " takes no value");
-
-    if (name == "-o" || name == "--output") {
-      if (options.output) Fail("more than one output file");
-      options.output = reader.ValueOf(name, inlineValue);
-    } else if (name == "--raw") {
-      options.raw = true;
-    } else if (name == "--passphrase-env") {
-      SetPassphraseSource(options, PassphraseSourceKind::Environment,
-                          reader.ValueOf(name, inlineValue), -1);
-    } else if (name == "--passphrase-file") {
-      SetPassphraseSource(options, PassphraseSourceKind::File, reader.ValueOf(name, inlineValue),
-                          -1);
-    } else if (name == "--passphrase-fd") {
-      SetPassphraseSource(options, PassphraseSourceKind::FileDescriptor, "",
-                          ParseFileDescriptor(reader.ValueOf(name, inlineValue)));
-    } else if (name == "--passphrase" || name == "-p") {
-      Fail("the passphrase is never taken from the command line (others can read it there); use " +
-           PassphraseOptions("or", false) + ", or type it when asked");
-    } else if (name == "--help" || name == "-h") {
-      options.command = Command::Help;
-      return;
-    } else {
-      Fail("unknown option '" + argument + "'");
-    }
+    const OptionSpec* option = FindOption(name);
+    if (option == nullptr) Fail("unknown option '" + argument + "'");
+    if (option->apply == RefuseCommandLinePassphrase) RefuseCommandLinePassphrase(options, "");
+    if (inlineValue && !option->takesValue) Fail(name + " takes no value");
+    option->apply(options, option->takesValue ? reader.ValueOf(name, inlineValue) : "");
+    if (options.command == Command::Help) return;
   }
 }
 

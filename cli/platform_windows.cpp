@@ -19,7 +19,6 @@
 
 #include "app/utf16.h"
 #include "cli/cli_error.h"
-#include "cli/options.h"
 #include "cli/platform.h"
 #include "crypto/secret_memory.h"
 #include "crypto/secure_wipe.h"
@@ -153,15 +152,25 @@ void KeepMemoryPrivate() {
 
 // ---- Descriptors. ----
 
-// Windows programs inherit handles, not descriptor numbers.
+// Windows programs inherit handles, not descriptors: a number on the command line names nothing.
 const bool kHasDescriptorNumbers = false;
 
-bool IsDescriptorOpen(int) {
-  // The only use of a descriptor number given on the command line; Windows programs inherit
-  // handles, not descriptors, so none could have been set up for us.
-  throw UsageError(
-      "--passphrase-fd is not available on Windows; give the passphrase with --passphrase-env "
-      "VAR or --passphrase-file F, or type it when asked; see 'velorna-cli --help'");
+bool IsDescriptorOpen(int fd) {
+  return _get_osfhandle(fd) != -1;
+}
+
+bool IsRegularFile(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+bool SameFile(int fd, int other) {
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION two{};
+  return GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &one) &&
+         GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(other)), &two) &&
+         one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
 }
 
 int OpenForReading(const std::string& path) {
@@ -208,33 +217,6 @@ bool CanGiveBack(int fd) {
 
 void GiveBack(int fd, std::size_t count) {
   _lseeki64(fd, -static_cast<long long>(count), SEEK_CUR);
-}
-
-std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input) {
-  // Windows has no getline. The run-time's unlocked getc reads straight from the stream's buffer;
-  // fgets would lose the length of a line with a zero byte in it.
-  _lock_file(input);
-  std::size_t length = 0;
-  int byte = 0;
-  while ((byte = _getc_nolock(input)) != EOF) {
-    if (length + 2 > *capacity) {
-      const std::size_t grown = std::max<std::size_t>(*capacity * 2, 128);
-      char* larger = static_cast<char*>(std::realloc(*buffer, grown));
-      if (larger == nullptr) {
-        _unlock_file(input);
-        errno = ENOMEM;
-        return -1;
-      }
-      *buffer = larger;
-      *capacity = grown;
-    }
-    (*buffer)[length++] = static_cast<char>(byte);
-    if (byte == '\n') break;
-  }
-  _unlock_file(input);
-  if (length == 0 || std::ferror(input)) return -1;
-  (*buffer)[length] = '\0';
-  return static_cast<std::ptrdiff_t>(length);
 }
 
 // ---- The environment. ----
@@ -614,6 +596,74 @@ std::string FinalTarget(const std::string& path) {
   // "\\?\" form are taken literally by Windows, so they keep theirs.
   if (!target.starts_with(LR"(\\?\)")) std::replace(target.begin(), target.end(), L'\\', L'/');
   return Utf8(target);
+}
+
+std::optional<int> DescriptorNamedBy(const std::string&) {
+  // No such names on Windows ("CON" is a device, written where it is).
+  return std::nullopt;
+}
+
+std::FILE* StreamOnDescriptor(int fd) {
+  const int copy = _dup(fd);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = _fdopen(copy, "wb");
+  if (stream == nullptr) _close(copy);
+  return stream;
+}
+
+bool FindOutputPlace(const std::string& path, OutputPlace& place) {
+  // The system follows links itself when the temporary file is renamed beside the final file.
+  place.file = FinalTarget(path);
+  place.kind = KindOf(place.file);
+  if (place.kind == FileKind::Other) {
+    place.stream = _wfopen(Wide(place.file).c_str(), L"r+b");
+    if (place.stream == nullptr) place.stream = OpenForWriting(place.file);
+    if (place.stream == nullptr) return false;
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  if (separator == std::string::npos) return ".";
+  return path.substr(0, separator + (path[separator] == ':' || separator == 0 ? 1 : 0));
+}
+
+bool CanCreateFilesIn(const std::string&) {
+  // Windows decides by the folder's ACL when the file is made; the creation's error names it.
+  return true;
+}
+
+std::string TemporaryNameBeside(const std::string& file) {
+  const std::size_t separator = file.find_last_of("\\/:");
+  const std::size_t start = separator == std::string::npos ? 0 : separator + 1;
+  constexpr std::string_view kSuffix = ".velorna-XXXXXX";
+  std::string name = file.substr(start);
+  // Names of up to 255 characters: the file's own name is cut to leave room for what is added.
+  constexpr std::size_t kRoom = 255 - 1 - kSuffix.size();
+  if (name.size() > kRoom) {
+    name.resize(kRoom);
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+      name.pop_back();
+    if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0) name.pop_back();
+  }
+  return file.substr(0, start) + "." + name + std::string(kSuffix);
+}
+
+bool HasOtherNames(const std::string& file) {
+  const HANDLE handle = OpenForAttributes(Wide(file));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool several =
+      GetFileInformationByHandle(handle, &information) && information.nNumberOfLinks > 1;
+  CloseHandle(handle);
+  return several;
+}
+
+bool TakeAttributesOf(std::FILE*, const std::string&) {
+  // The new file has the folder's inherited permissions, as any new file there (see
+  // CreateTemporaryFile); nothing more is copied.
+  return true;
 }
 
 unsigned PermissionsFor(const std::string&) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
 #include "app/utf16.h"
@@ -12,7 +13,7 @@ namespace velorna::win32 {
 
 std::optional<std::u16string> TransformText(std::u16string_view text,
                                             std::u16string_view passphrase, Direction direction) {
-  return TransformLines(text, PassphraseBytes(passphrase), direction);
+  return TransformLines(text, PassphraseKey(passphrase), direction);
 }
 
 std::optional<char16_t> PassphraseCharacter(char16_t character) {

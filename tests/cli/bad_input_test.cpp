@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/line_codec.h"
+#include "app/transform_lines.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/line_list.h"
 
@@ -27,9 +28,9 @@ namespace fs = std::filesystem;
 
 const std::string kOldContents = "the old contents\n";
 
-std::vector<std::string> BreaksOf(const std::string& text) {
+std::vector<std::string> BreaksOf(const std::string& text, LineRule rule = LineRule::Text) {
   std::vector<std::string> breaks;
-  for (const Line& line : SplitLines(text)) breaks.push_back(line.lineBreak);
+  for (const Line& line : SplitLines(text, rule)) breaks.push_back(line.lineBreak);
   return breaks;
 }
 
@@ -144,7 +145,9 @@ void RunRow(const Row& row) {
   const bool toStandardOutput = std::find(row.call.arguments.begin(), row.call.arguments.end(),
                                           "-o") == row.call.arguments.end();
   if (result.status == 0 && !row.call.input.empty() && toStandardOutput) {
-    EXPECT_EQ(BreaksOf(result.output), BreaksOf(row.call.input));
+    const bool raw = std::ranges::find(row.call.arguments, "--raw") != row.call.arguments.end();
+    const LineRule rule = raw ? LineRule::Raw : LineRule::Text;
+    EXPECT_EQ(BreaksOf(result.output, rule), BreaksOf(row.call.input, rule));
   }
   if (row.decodesTo) {
     CliCall decode = row.call;
@@ -526,6 +529,63 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .status = 1,
        .error = "cannot write standard output: No space left on device"},
   };
+
+  // ---- Passphrases as Notepad saves them, and as the window types them. ----
+  WriteFile(scratch.Path("bom-passphrase.txt"), "\xEF\xBB\xBFsegreto\r\n");
+  WriteFile(scratch.Path("cr-passphrase.txt"), "segreto\r");
+  const std::string ciaoKeyed = Encoded("segreto", {"ciao"});
+  rows.push_back(
+      {.name = "passphrase file with a byte-order mark and CR LF",
+       .call = {{"encode", "--passphrase-file", scratch.Path("bom-passphrase.txt")}, "ciao\n"},
+       .output = ciaoKeyed});
+  rows.push_back(
+      {.name = "passphrase file ending in a CR alone",
+       .call = {{"encode", "--passphrase-file", scratch.Path("cr-passphrase.txt")}, "ciao\n"},
+       .output = ciaoKeyed});
+  for (const std::string& passphrase : {std::string("seg\treto"), std::string("seg\0reto", 8)}) {
+    WriteFile(scratch.Path("control-passphrase.txt"), passphrase + "\n");
+    rows.push_back(
+        {.name = "passphrase with a control character: encode refuses it",
+         .call = {{"encode", "--passphrase-file", scratch.Path("control-passphrase.txt")},
+                  "ciao\n"},
+         .status = 1,
+         .output = "",
+         .error = "the passphrase has a control character"});
+  }
+  rows.push_back({.name = "passphrase with a tab: decode takes it, for what was made so",
+                  .call = {decode, Encoded("seg\treto", {"ciao"}), {"VP=seg\treto"}},
+                  .output = "ciao\n"});
+  rows.push_back({.name = "a variable name that is no name is not shown back",
+                  .call = {{"encode", "--passphrase-env", "my secret pass"}, "ciao\n"},
+                  .status = 2,
+                  .output = "",
+                  .error = "--passphrase-env needs the name of an environment variable",
+                  .check = showsNoneOf({"secret"})});
+
+  // ---- Text mode splits lines where the windows do. ----
+  const auto asWindowsDo = [](std::u16string text) {
+    const std::optional<std::u16string> cipher = TransformLines(text, "segreto", Direction::Encode);
+    std::string bytes;
+    for (const char16_t unit : *cipher) {
+      if (unit < 0x80) {
+        bytes += static_cast<char>(unit);
+      } else {
+        bytes += unit == 0x2028 ? "\u2028" : "\u2029";
+      }
+    }
+    return bytes;
+  };
+  rows.push_back({.name = "old Mac line ends: three lines, as the windows make them",
+                  .call = {encode, "uno\rdue\rtre", env},
+                  .output = asWindowsDo(u"uno\rdue\rtre"),
+                  .decodesTo = "uno\rdue\rtre"});
+  rows.push_back({.name = "a line separator ends a line, as in the windows",
+                  .call = {encode, "uno\u2028due\u2029tre\n", env},
+                  .output = asWindowsDo(u"uno\u2028due\u2029tre\n"),
+                  .decodesTo = "uno\u2028due\u2029tre\n"});
+  rows.push_back({.name = "raw mode keeps a CR alone as data",
+                  .call = {with(encode, {"--raw"}), "uno\rdue\n", env},
+                  .output = Encoded("segreto", {"uno\rdue"})});
 
   // ---- The shell's ways with files, kept by -o and the passphrase file. ----
   const std::string ciao = Encoded("segreto", {"ciao"});

@@ -154,7 +154,7 @@ done
 status=0
 windows encode --passphrase-fd 0 </dev/null 2>"$work/error" || status=$?
 [ $status = 2 ] || fail "--passphrase-fd: status $status, not the usage error"
-grep -q 'not available on Windows' "$work/error" || fail "--passphrase-fd: $(cat "$work/error")"
+grep -q 'not available' "$work/error" || fail "--passphrase-fd: $(cat "$work/error")"
 
 # A folder as passphrase file is named as one (Windows itself says "access denied").
 windows encode "$work/plain.txt" --passphrase-file "$work/folder" </dev/null 2>"$work/error" || true

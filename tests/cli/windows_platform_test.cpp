@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/platform.h"
 
@@ -149,27 +150,24 @@ TEST(WindowsPlatformEnvironment, ReadAsUtf8AndScrubbedFromEveryCopy) {
   EXPECT_EQ(EnvironmentVariable("VELORNA_TEST_EMPTY"), "");  // set, though empty
 }
 
-TEST(WindowsPlatformDescriptors, APassphraseDescriptorIsAUsageError) {
-  EXPECT_THROW(IsDescriptorOpen(0), UsageError);
+TEST(WindowsPlatformDescriptors, NoDescriptorNumbersForThePassphrase) {
+  EXPECT_FALSE(kHasDescriptorNumbers);
 }
 
-TEST_F(WindowsPlatform, LinesAreReadWholeWithTheirOwnBreaks) {
+TEST_F(WindowsPlatform, LinesAreReadInPiecesWithTheirOwnBreaks) {
   const std::string longLine(100000, 'x');
   const std::string input =
       "first\r\n" + std::string("zero\0byte\n", 10) + "\n" + longLine + "\nno break at the end";
   WriteAll(folder_ / "lines.txt", input);
-  std::FILE* file = OpenStreamForReading(Utf8(folder_ / "lines.txt"));
-  ASSERT_NE(file, nullptr);
-  char* raw = nullptr;
-  std::size_t capacity = 0;
+  const int fd = OpenForReading(Utf8(folder_ / "lines.txt"));
+  ASSERT_GE(fd, 0);
+  LineReader reader(fd, true, "lines.txt");
   std::string lines;
-  std::ptrdiff_t count = 0;
-  while ((count = ReadLine(&raw, &capacity, file)) >= 0) {
-    lines += std::string(raw, static_cast<std::size_t>(count)) + "|";
+  LinePiece piece;
+  while (reader.Next(piece)) {
+    lines += std::string(piece.text) + std::string(piece.lineBreak) + (piece.endsLine ? "|" : "");
   }
-  std::unique_ptr<char, decltype(&std::free)> buffer(raw, &std::free);
-  EXPECT_TRUE(std::feof(file));
-  std::fclose(file);
+  CloseDescriptor(fd);
   EXPECT_EQ(lines, "first\r\n|" + std::string("zero\0byte\n", 10) + "|\n|" + longLine +
                        "\n|no break at the end|");
 }
