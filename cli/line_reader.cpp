@@ -13,8 +13,6 @@ namespace velorna::cli {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The length of the UTF-8 sequence a lead byte starts; 1 for any other byte.
 std::size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -37,11 +35,32 @@ bool LineReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  const std::size_t count =
-      platform::ReadSome(fd_, buffer_.data() + end_, buffer_.size() - end_, name_);
+  const std::size_t space = buffer_.size() - end_;
+  const std::size_t count = raw_ ? platform::ReadSome(fd_, buffer_.data() + end_, space, name_)
+                                 : ReadText(buffer_.data() + end_, space);
   end_ += count;
   atEnd_ = count == 0;
   return !atEnd_;
+}
+
+// Up to `size` bytes of the input as UTF-8 text; 0 at its end.
+std::size_t LineReader::ReadText(char* buffer, std::size_t size) {
+  while (decodedTaken_ == decoded_.size() && !decoderFinished_) {
+    decoded_.clear();
+    decodedTaken_ = 0;
+    read_.resize(buffer_.size());
+    const std::size_t count = platform::ReadSome(fd_, read_.data(), read_.size(), name_);
+    if (count == 0) {
+      decoder_.Finish(decoded_);
+      decoderFinished_ = true;
+    } else {
+      decoder_.Decode(std::string_view(read_.data(), count), decoded_);
+    }
+  }
+  const std::size_t count = std::min(size, decoded_.size() - decodedTaken_);
+  std::memcpy(buffer, decoded_.data() + decodedTaken_, count);
+  decodedTaken_ += count;
+  return count;
 }
 
 // What must wait for the next read before it can be handed out: a CR that may begin a CR LF, and
@@ -58,15 +77,6 @@ std::size_t LineReader::HeldBack(std::string_view window) const {
 }
 
 bool LineReader::Next(LinePiece& piece) {
-  if (!started_) {
-    started_ = true;
-    // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the text.
-    while (end_ < kByteOrderMark.size() && Fill()) {
-    }
-    if (!raw_ && std::string_view(buffer_.data(), end_).starts_with(kByteOrderMark)) {
-      begin_ = kByteOrderMark.size();
-    }
-  }
   for (;;) {
     const std::string_view window(buffer_.data() + begin_, end_ - begin_);
     if (window.empty() && atEnd_) {

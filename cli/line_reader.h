@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/text_decoder.h"
+
 namespace velorna::cli {
 
 struct LinePiece {
@@ -20,7 +22,8 @@ struct LinePiece {
 class LineReader {
  public:
   // Reads descriptor `fd`; `name` is for messages. Text mode splits lines where the windows do and
-  // skips a byte-order mark at the start; raw mode keeps the documented byte rule.
+  // reads the input as its editor saved it (a UTF-8 mark skipped, UTF-16 with its mark converted:
+  // see TextDecoder); raw mode keeps the documented byte rule.
   LineReader(int fd, bool raw, std::string name, std::size_t bufferSize = kDefaultBufferSize);
 
   // The next piece, or false at the end of the input. Throws CliError when reading fails: a
@@ -33,6 +36,7 @@ class LineReader {
 
  private:
   bool Fill();  // false at the end of the input
+  std::size_t ReadText(char* buffer, std::size_t size);
   std::size_t HeldBack(std::string_view window) const;
 
   int fd_;
@@ -42,8 +46,14 @@ class LineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
-  bool started_ = false;
   bool inLine_ = false;  // a piece of the current line was handed out
+  // Text mode: what was read, and what the decoder made of it that the buffer has no room for yet
+  // (UTF-16 grows by half as UTF-8).
+  TextDecoder decoder_;
+  std::vector<char> read_;
+  std::string decoded_;
+  std::size_t decodedTaken_ = 0;
+  bool decoderFinished_ = false;
 };
 
 }  // namespace velorna::cli

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/text_model.h"
@@ -25,16 +26,21 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Through the platform, so that a console shows the text as the user's characters.
+void Print(std::FILE* stream, const std::string& text) {
+  platform::WriteToStream(stream, text);
+}
+
 int ReportFailure(const std::string& message, int status) {
-  std::fprintf(stderr, "velorna-cli: %s\n", message.c_str());
+  Print(stderr, "velorna-cli: " + message + "\n");
   return status;
 }
 
 int RunSelfTest() {
   const bool blowfish = TBlowfish::RunSelfTest();
   const bool sha1 = TSha1::RunSelfTest();
-  std::printf("%s: %s\n", TBlowfish::QueryAlgorithm().c_str(), blowfish ? "passed" : "FAILED");
-  std::printf("%s: %s\n", TSha1::QueryAlgorithm().c_str(), sha1 ? "passed" : "FAILED");
+  Print(stdout, TBlowfish::QueryAlgorithm() + (blowfish ? ": passed\n" : ": FAILED\n"));
+  Print(stdout, TSha1::QueryAlgorithm() + (sha1 ? ": passed\n" : ": FAILED\n"));
   if (!blowfish || !sha1) return ReportFailure("self test failed", kExitFailure);
   return kExitSuccess;
 }
@@ -56,9 +62,10 @@ int RunCoding(const Options& options) {
   const int input = OpenInput(options);
   struct InputCloser {
     int fd;
-    ~InputCloser() {
-      if (fd != 0) platform::CloseDescriptor(fd);
+    void Close() {
+      if (fd > 0) platform::CloseDescriptor(std::exchange(fd, -1));
     }
+    ~InputCloser() { Close(); }
   } closer{input};
 
   Output output(options.output);
@@ -70,6 +77,9 @@ int RunCoding(const Options& options) {
   const StreamSettings settings{direction, options.raw,
                                 options.input ? ShownName(*options.input) : "standard input"};
   TransformStream(input, output.Stream(), *codec, settings);
+  // Closed before the output replaces its file, which may be this very input: Windows does not
+  // replace a file that is open.
+  closer.Close();
   output.Commit();
   return kExitSuccess;
 }
@@ -89,10 +99,10 @@ int Run(const std::vector<std::string>& arguments) {
     const Options options = ParseOptions(arguments);
     switch (options.command) {
       case Command::Help:
-        std::fputs(kUsageText, stdout);
+        Print(stdout, UsageText());
         return kExitSuccess;
       case Command::Version:
-        std::printf("velorna-cli %s\n", VELORNA_VERSION);
+        Print(stdout, std::string("velorna-cli ") + VELORNA_VERSION + "\n");
         return kExitSuccess;
       case Command::SelfTest:
         return RunSelfTest();

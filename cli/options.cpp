@@ -10,7 +10,9 @@
 
 namespace velorna::cli {
 
-const char* const kUsageText =
+namespace {
+
+constexpr std::string_view kUsageStart =
     "Usage: velorna-cli encode [FILE] [options]\n"
     "       velorna-cli decode [FILE] [options]\n"
     "       velorna-cli selftest\n"
@@ -28,15 +30,16 @@ const char* const kUsageText =
     "                          as \u2400 and are not given back byte for byte: use --raw for "
     "that)\n"
     "  --passphrase-env VAR    take the passphrase from environment variable VAR\n"
-    "  --passphrase-file F     take the passphrase from the first line of file F\n"
-    "  --passphrase-fd N       take the passphrase from the first line read from descriptor N\n"
+    "  --passphrase-file F     take the passphrase from the first line of file F\n";
+// Only where programs are handed open descriptors by number: not on Windows.
+constexpr std::string_view kDescriptorOption =
+    "  --passphrase-fd N       take the passphrase from the first line read from descriptor N\n";
+constexpr std::string_view kUsageEnd =
     "\n"
     "Without a passphrase option the passphrase is asked for on the terminal, without echo\n"
     "(twice when encoding). The passphrase is always UTF-8 text, also with --raw, and is\n"
     "lower-cased as the window's passphrase box does. encode refuses an empty passphrase.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
-
-namespace {
 
 constexpr std::string_view kSeeHelp = "; see 'velorna-cli --help'";
 
@@ -79,7 +82,7 @@ class ArgumentReader {
 
 void SetPassphraseSource(Options& options, PassphraseSourceKind kind, std::string name, int fd) {
   if (options.passphrase.kind != PassphraseSourceKind::Terminal) {
-    Fail("give only one of --passphrase-env, --passphrase-file and --passphrase-fd");
+    Fail("give only one of " + PassphraseOptions("and", false));
   }
   options.passphrase = {kind, std::move(name), fd};
 }
@@ -96,9 +99,8 @@ bool IsVariableName(std::string_view name) {
 }
 
 [[noreturn]] void RefuseCommandLinePassphrase(Options&, std::string) {
-  Fail(
-      "the passphrase is never taken from the command line (others can read it there); use "
-      "--passphrase-env, --passphrase-file or --passphrase-fd, or type it when asked");
+  Fail("the passphrase is never taken from the command line (others can read it there); use " +
+       PassphraseOptions("or", false) + ", or type it when asked");
 }
 
 // Every option once: its names, whether it takes a value, and what it does.
@@ -191,6 +193,20 @@ void ParseCodingOptions(const std::vector<std::string>& arguments, Options& opti
 }
 
 }  // namespace
+
+std::string UsageText() {
+  std::string text(kUsageStart);
+  if (platform::kHasDescriptorNumbers) text += kDescriptorOption;
+  return text += kUsageEnd;
+}
+
+std::string PassphraseOptions(std::string_view conjunction, bool withValues) {
+  const std::string env = withValues ? "--passphrase-env VAR" : "--passphrase-env";
+  const std::string file = withValues ? "--passphrase-file F" : "--passphrase-file";
+  const std::string fd = withValues ? "--passphrase-fd N" : "--passphrase-fd";
+  const std::string last = " " + std::string(conjunction) + " ";
+  return platform::kHasDescriptorNumbers ? env + ", " + file + last + fd : env + last + file;
+}
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;

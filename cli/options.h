@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velorna::cli {
@@ -36,6 +37,10 @@ class UsageError : public std::runtime_error {
 
 Options ParseOptions(const std::vector<std::string>& arguments);
 
-extern const char* const kUsageText;
+// The help, listing only the passphrase sources this system takes.
+std::string UsageText();
+// Those sources for messages: "--passphrase-env VAR, --passphrase-file F or --passphrase-fd N"
+// where descriptors can be given, "--passphrase-env and --passphrase-file" where they cannot.
+std::string PassphraseOptions(std::string_view conjunction, bool withValues);
 
 }  // namespace velorna::cli

@@ -11,14 +11,12 @@
 #include "cli/cli_error.h"
 #include "cli/platform.h"
 #include "cli/shown_name.h"
+#include "cli/text_decoder.h"
 
 namespace velorna::cli {
 
 namespace {
 
-constexpr const char* kNoTerminal =
-    "no passphrase: there is no terminal to ask on; give it with --passphrase-env VAR, "
-    "--passphrase-file F or --passphrase-fd N";
 // Far beyond any passphrase; a source that never ends a line (/dev/zero) fails here.
 constexpr std::size_t kMaxPassphraseSize = std::size_t{1} << 20;
 constexpr std::size_t kBlockSize = 4096;
@@ -30,18 +28,33 @@ std::string DescriptorName(int fd) {
 // The first line read from a descriptor, without its line break. Nothing past the line is
 // consumed ("--passphrase-fd 0" leaves the rest of standard input to be the text): a source that
 // can give back what was read past it is read in blocks, any other one byte at a time, unless
-// `ownSource` says that nobody reads it after us.
+// `ownSource` says that nobody reads it after us. A `decoder` reads a file as its editor saved
+// it (UTF-16, a byte-order mark); what it reads cannot be given back.
 enum class LineEnd { LineBreak, EndOfInput };
-LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool ownSource) {
-  const bool giveBack = !ownSource && platform::CanGiveBack(fd);
+LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool ownSource,
+                      TextDecoder* decoder = nullptr) {
+  const bool giveBack = decoder == nullptr && !ownSource && platform::CanGiveBack(fd);
   const std::size_t blockSize = ownSource || giveBack ? kBlockSize : 1;
   SecretString block(blockSize, '\0');
+  SecretString decoded;
   LineEnd end = LineEnd::EndOfInput;
   for (;;) {
     const std::size_t count =
         platform::ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
-    if (count == 0) break;
-    const std::string_view read(block.data(), count);
+    std::string_view read(block.data(), count);
+    if (decoder != nullptr) {
+      // At the end the decoder gives what it held once; the next round then ends the loop.
+      decoded.clear();
+      if (count == 0) {
+        decoder->Finish(decoded);
+      } else {
+        decoder->Decode(read, decoded);
+      }
+      if (count == 0 && decoded.empty()) break;
+      read = decoded;
+    } else if (count == 0) {
+      break;
+    }
     // Reading stops at the first LF: what lies past it is not the passphrase's. (A stream cannot
     // give back the byte after a CR; the line is cut at any other break below.)
     const auto lineEnd = static_cast<std::size_t>(std::ranges::find(read, '\n') - read.begin());
@@ -69,7 +82,10 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
 
 void AskOnTerminal(bool confirm, SecretString& passphrase) {
   std::optional<platform::Terminal> terminal = platform::Terminal::Open();
-  if (!terminal) throw CliError(kNoTerminal);
+  if (!terminal) {
+    throw CliError("no passphrase: there is no terminal to ask on; give it with " +
+                   PassphraseOptions("or", true));
+  }
   terminal->StartPrompt("Passphrase: ");
   if (ReadFirstLine(terminal->Descriptor(), passphrase, "the terminal", false) ==
           LineEnd::EndOfInput &&
@@ -105,6 +121,10 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int i
     }
     case PassphraseSourceKind::File: {
       const std::string shown = ShownName(source.name);
+      // Windows refuses to open a folder as "access denied": the message names the real cause.
+      if (platform::KindOf(source.name) == platform::FileKind::Directory) {
+        throw CliError("cannot open passphrase file " + shown + ": it is a directory");
+      }
       const int fd = platform::OpenForReading(source.name);
       if (fd < 0) {
         throw CliError(platform::SystemErrorText("cannot open passphrase file " + shown));
@@ -118,7 +138,8 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int i
         }
         // Anything else (/dev/stdin on a pipe, a FIFO) is a stream that others read on: nothing
         // past the passphrase's line is taken from it.
-        ReadFirstLine(fd, passphrase, shown, platform::IsRegularFile(fd));
+        TextDecoder decoder;
+        ReadFirstLine(fd, passphrase, shown, platform::IsRegularFile(fd), &decoder);
       } catch (...) {
         platform::CloseDescriptor(fd);
         throw;

@@ -69,6 +69,11 @@ class Terminal {
   bool prompting_ = false;
 };
 
+// Writes all of `bytes`; false on failure, with errno set (EPIPE when a pipe's reader has gone).
+// A console shows the UTF-8 text as the user's characters (on Windows through the console's wide
+// calls, whatever its code page); files and pipes get the bytes unchanged.
+bool WriteToStream(std::FILE* stream, std::string_view bytes);
+
 // Files for -o.
 enum class FileKind { Missing, Regular, Directory, Other };
 // The descriptor a name stands for by itself ("/dev/stdout", "/dev/fd/N", "/proc/self/fd/N"):

@@ -119,6 +119,11 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   WriteFile(scratch.Path("first-line"), "segreto\nnot the passphrase\n");
   WriteFile(scratch.Path("crlf"), "segreto\r\n");
   WriteFile(scratch.Path("no-break"), "segreto");
+  // As Windows' Notepad saves it: UTF-8 with a mark, or "Unicode" (UTF-16 with its mark).
+  using namespace std::string_literals;
+  WriteFile(scratch.Path("utf8-mark"), "\xEF\xBB\xBFSegreto\r\n");
+  WriteFile(scratch.Path("utf16le"), "\xFF\xFEs\0e\0g\0r\0e\0t\0o\0\r\0\n\0x\0"s);
+  WriteFile(scratch.Path("utf16be"), "\xFE\xFF\0s\0e\0g\0r\0e\0t\0o"s);
   struct Source {
     const char* name;
     CliCall call;
@@ -129,6 +134,10 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
       {"file, first line", {{"encode", "--passphrase-file", scratch.Path("first-line")}, kText}},
       {"file with CR LF", {{"encode", "--passphrase-file", scratch.Path("crlf")}, kText}},
       {"file without a break", {{"encode", "--passphrase-file", scratch.Path("no-break")}, kText}},
+      {"file with a UTF-8 mark",
+       {{"encode", "--passphrase-file", scratch.Path("utf8-mark")}, kText}},
+      {"file in UTF-16 LE", {{"encode", "--passphrase-file", scratch.Path("utf16le")}, kText}},
+      {"file in UTF-16 BE", {{"encode", "--passphrase-file", scratch.Path("utf16be")}, kText}},
       {"descriptor 3", {{"encode", "--passphrase-fd", "3"}, kText, {}, "segreto\nrest\n"}},
       {"descriptor 0, then the text", {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText}},
   };
@@ -138,6 +147,34 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
     EXPECT_EQ(result.status, 0) << result.error;
     EXPECT_EQ(result.output, kCipherText);
   }
+}
+
+// Text as Windows' editors save it: UTF-8 with a mark, or UTF-16 with its mark in either order;
+// every line break stays the one the text had. --raw takes the bytes as they are.
+TEST(Cli, TextInputIsReadAsItsEditorSavedIt) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string input;
+  } inputs[] = {
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + kText},
+      {"UTF-16 LE",
+       "\xFF\xFE"
+       "c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n\0\n\0r\0i\0g\0a\0 \0d\0u\0e\0\n\0"
+       "c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n\0"s},
+      {"UTF-16 BE",
+       "\xFE\xFF\0c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n\0\n\0r\0i\0g\0a\0 \0d\0u\0e\0\n"
+       "\0c\0i\0a\0o\0 \0m\0o\0n\0d\0o\0\n"s},
+  };
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    const CliResult result = Invoke({"encode", "--passphrase-env", "VP"}, input);
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_EQ(result.output, kCipherText);
+  }
+  const CliResult raw = Invoke({"encode", "--raw", "--passphrase-env", "VP"}, "\xFF\xFE" + kText);
+  const CliResult back = Invoke({"decode", "--raw", "--passphrase-env", "VP"}, raw.output);
+  EXPECT_EQ(back.output, "\xFF\xFE" + kText);
 }
 
 // At the terminal the passphrase never shows: not as typed, and not after a stop (Ctrl+Z) at the
@@ -228,7 +265,7 @@ TEST(Cli, SelfTestHelpAndVersion) {
   const CliResult help = Invoke({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.output.starts_with("Usage: velorna-cli encode [FILE] [options]\n"));
-  EXPECT_EQ(help.output, cli::kUsageText);
+  EXPECT_EQ(help.output, cli::UsageText());
   const CliResult version = Invoke({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.output.starts_with("velorna-cli ")) << version.output;
@@ -301,6 +338,10 @@ TEST(Cli, FailuresGiveOneLineAndTheirExitStatus) {
        {{"encode", "--passphrase-file", missing}, kText},
        1,
        "cannot open passphrase file " + missing},
+      {"passphrase file is a directory",
+       {{"encode", "--passphrase-file", scratch.Root()}, kText},
+       1,
+       "cannot open passphrase file " + scratch.Root().string() + ": it is a directory"},
       {"descriptor not open",
        {{"encode", "--passphrase-fd", "7"}, kText},
        1,
