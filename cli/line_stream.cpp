@@ -42,7 +42,7 @@ class LineName {
 };
 
 void Write(std::FILE* output, std::string_view bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
+  if (!platform::WriteToStream(output, bytes)) {
     throw CliError(platform::SystemErrorText("cannot write the output"));
   }
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/line_codec.h"
@@ -26,16 +27,21 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr std::size_t kInputBufferSize = 1 << 18;
 
+// Through the platform, so that a console shows the text as the user's characters.
+void Print(std::FILE* stream, const std::string& text) {
+  platform::WriteToStream(stream, text);
+}
+
 int ReportFailure(const std::string& message, int status) {
-  std::fprintf(stderr, "velorna-cli: %s\n", message.c_str());
+  Print(stderr, "velorna-cli: " + message + "\n");
   return status;
 }
 
 int RunSelfTest() {
   const bool blowfish = TBlowfish::RunSelfTest();
   const bool sha1 = TSha1::RunSelfTest();
-  std::printf("%s: %s\n", TBlowfish::QueryAlgorithm().c_str(), blowfish ? "passed" : "FAILED");
-  std::printf("%s: %s\n", TSha1::QueryAlgorithm().c_str(), sha1 ? "passed" : "FAILED");
+  Print(stdout, TBlowfish::QueryAlgorithm() + (blowfish ? ": passed\n" : ": FAILED\n"));
+  Print(stdout, TSha1::QueryAlgorithm() + (sha1 ? ": passed\n" : ": FAILED\n"));
   if (!blowfish || !sha1) return ReportFailure("self test failed", kExitFailure);
   return kExitSuccess;
 }
@@ -58,9 +64,10 @@ int RunCoding(const Options& options) {
   std::setvbuf(input, nullptr, _IOFBF, kInputBufferSize);
   struct InputCloser {
     std::FILE* file;
-    ~InputCloser() {
-      if (file != stdin) std::fclose(file);
+    void Close() {
+      if (file != stdin && file != nullptr) std::fclose(std::exchange(file, nullptr));
     }
+    ~InputCloser() { Close(); }
   } closer{input};
 
   Output output(options.output);
@@ -70,6 +77,9 @@ int RunCoding(const Options& options) {
   const StreamSettings settings{direction, options.raw,
                                 options.input ? *options.input : "standard input"};
   TransformStream(input, output.Stream(), *codec, settings);
+  // Closed before the output replaces its file, which may be this very input: Windows does not
+  // replace a file that is open.
+  closer.Close();
   output.Commit();
   return kExitSuccess;
 }
@@ -89,10 +99,10 @@ int Run(const std::vector<std::string>& arguments) {
     const Options options = ParseOptions(arguments);
     switch (options.command) {
       case Command::Help:
-        std::fputs(kUsageText, stdout);
+        Print(stdout, kUsageText);
         return kExitSuccess;
       case Command::Version:
-        std::printf("velorna-cli %s\n", VELORNA_VERSION);
+        Print(stdout, std::string("velorna-cli ") + VELORNA_VERSION + "\n");
         return kExitSuccess;
       case Command::SelfTest:
         return RunSelfTest();

@@ -10,6 +10,7 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
+#include "cli/text_decoder.h"
 
 namespace velorna::cli {
 
@@ -29,18 +30,33 @@ std::string DescriptorName(int fd) {
 // The first line read from a descriptor, without its line break. Nothing past the line is
 // consumed ("--passphrase-fd 0" leaves the rest of standard input to be the text): a source that
 // can give back what was read past it is read in blocks, any other one byte at a time, unless
-// `ownSource` says that nobody reads it after us.
+// `ownSource` says that nobody reads it after us. A `decoder` reads a file as its editor saved
+// it (UTF-16, a byte-order mark); what it reads cannot be given back.
 enum class LineEnd { LineBreak, EndOfInput };
-LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool ownSource) {
-  const bool giveBack = !ownSource && platform::CanGiveBack(fd);
+LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool ownSource,
+                      TextDecoder* decoder = nullptr) {
+  const bool giveBack = decoder == nullptr && !ownSource && platform::CanGiveBack(fd);
   const std::size_t blockSize = ownSource || giveBack ? kBlockSize : 1;
   SecretString block(blockSize, '\0');
+  SecretString decoded;
   LineEnd end = LineEnd::EndOfInput;
   for (;;) {
     const std::size_t count =
         platform::ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
-    if (count == 0) break;
-    const std::string_view read(block.data(), count);
+    std::string_view read(block.data(), count);
+    if (decoder != nullptr) {
+      // At the end the decoder gives what it held once; the next round then ends the loop.
+      decoded.clear();
+      if (count == 0) {
+        decoder->Finish(decoded);
+      } else {
+        decoder->Decode(read, decoded);
+      }
+      if (count == 0 && decoded.empty()) break;
+      read = decoded;
+    } else if (count == 0) {
+      break;
+    }
     // Reading stops at the first line break: what lies past it is not the passphrase's.
     const auto lineEnd = static_cast<std::size_t>(std::ranges::find(read, '\n') - read.begin());
     if (line.size() + lineEnd > kMaxPassphraseSize) {
@@ -98,12 +114,17 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
       break;
     }
     case PassphraseSourceKind::File: {
+      // Windows refuses to open a folder as "access denied": the message names the real cause.
+      if (platform::KindOf(source.name) == platform::FileKind::Directory) {
+        throw CliError("cannot open passphrase file " + source.name + ": it is a directory");
+      }
       const int fd = platform::OpenForReading(source.name);
       if (fd < 0) {
         throw CliError(platform::SystemErrorText("cannot open passphrase file " + source.name));
       }
       try {
-        ReadFirstLine(fd, passphrase, source.name, true);
+        TextDecoder decoder;
+        ReadFirstLine(fd, passphrase, source.name, true, &decoder);
       } catch (...) {
         platform::CloseDescriptor(fd);
         throw;

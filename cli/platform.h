@@ -66,6 +66,11 @@ class Terminal {
 // length, or -1 at the end of the input or on failure (errno set).
 std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input);
 
+// Writes all of `bytes`; false on failure, with errno set (EPIPE when a pipe's reader has gone).
+// A console shows the UTF-8 text as the user's characters (on Windows through the console's wide
+// calls, whatever its code page); files and pipes get the bytes unchanged.
+bool WriteToStream(std::FILE* stream, std::string_view bytes);
+
 // Files for -o.
 enum class FileKind { Missing, Regular, Directory, Other };
 FileKind KindOf(const std::string& path);  // follows symbolic links

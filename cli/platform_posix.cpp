@@ -86,6 +86,11 @@ void ScrubEnvironmentVariable(const std::string& name) {
   unsetenv(name.c_str());
 }
 
+bool WriteToStream(std::FILE* stream, std::string_view bytes) {
+  // A terminal takes UTF-8 as it is in a UTF-8 locale, which is how the text is documented.
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+}
+
 std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input) {
   return getline(buffer, capacity, input);
 }

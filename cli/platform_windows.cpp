@@ -13,12 +13,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 
+#include "app/utf16.h"
 #include "cli/cli_error.h"
 #include "cli/options.h"
 #include "cli/platform.h"
+#include "crypto/secret_memory.h"
 #include "crypto/secure_wipe.h"
 
 namespace velorna::cli::platform {
@@ -26,29 +29,19 @@ namespace velorna::cli::platform {
 namespace {
 
 std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+  std::wstring wide;
+  AppendUtf8AsUtf16(text, wide);
   return wide;
 }
 
 std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), size, nullptr, nullptr);
+  std::string utf8;
+  AppendUtf16AsUtf8(text, utf8);
   return utf8;
 }
 
-template <typename Text>
-void Wipe(Text& text) {
-  SecureFill(text.data(), 0, text.size() * sizeof(typename Text::value_type));
-  text.clear();
-}
+// Secrets from Windows' wide calls: wiped when released, as the converted copies are.
+using SecretWideString = BasicSecretString<wchar_t>;
 
 // The rest of the CLI reports failures with errno, as the C library's own calls set it.
 void SetErrnoFromLastError() {
@@ -79,6 +72,11 @@ void SetErrnoFromLastError() {
     case ERROR_OUTOFMEMORY:
       errno = ENOMEM;
       break;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+      errno = EPIPE;
+      break;
     case ERROR_NOT_SAME_DEVICE:
       errno = EXDEV;
       break;
@@ -93,6 +91,21 @@ void SetErrnoFromLastError() {
       errno = EIO;
       break;
   }
+}
+
+bool IsClosedPipeError(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// The run-time reports a write to a pipe whose reader has gone as "Invalid argument" (Windows'
+// ERROR_NO_DATA) or "Bad file descriptor" (Wine's): the system's own error says what happened.
+bool RunTimeMissedClosedPipe() {
+  return (errno == EINVAL || errno == EBADF) && IsClosedPipeError(GetLastError());
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
 HANDLE HandleOf(std::FILE* file) {
@@ -126,6 +139,9 @@ std::vector<std::string> StartProgram(int argc, char** argv) {
 }
 
 std::string SystemErrorText(const std::string& what) {
+  if (errno == EPIPE || RunTimeMissedClosedPipe()) {
+    return what + ": the pipe is closed (the program reading it has ended)";
+  }
   return what + ": " + std::strerror(errno);
 }
 
@@ -146,7 +162,17 @@ bool IsDescriptorOpen(int) {
 }
 
 int OpenForReading(const std::string& path) {
-  return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  // Others may write, rename and replace it meanwhile, as on other systems: `encode f -o f`
+  // renames its output over the very file it reads. (The handle is not inherited.)
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    SetErrnoFromLastError();
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) CloseHandle(handle);
+  return fd;
 }
 
 void CloseDescriptor(int fd) {
@@ -155,11 +181,17 @@ void CloseDescriptor(int fd) {
 
 namespace {
 std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what);
+std::size_t ReadFromInputConsole(HANDLE console, char* buffer, std::size_t size,
+                                 const std::string& what);
 int gConsoleDescriptor = -1;
 }  // namespace
 
 std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& what) {
   if (fd == gConsoleDescriptor) return ReadFromConsole(buffer, size, what);
+  // Text typed at a console is read as the characters typed, whatever the console's code page.
+  if (const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); IsConsole(handle)) {
+    return ReadFromInputConsole(handle, buffer, size, what);
+  }
   const int count = _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
   if (count < 0) throw CliError(SystemErrorText("cannot read " + what));
   return static_cast<std::size_t>(count);
@@ -206,8 +238,8 @@ std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input) 
 
 namespace {
 
-// The value handed out, converted from UTF-16; wiped with the variable.
-std::string gEnvironmentValue;
+// The value handed out, converted from UTF-16; wiped with the variable, when it is destroyed.
+std::unique_ptr<SecretString> gEnvironmentValue;
 
 // The C run-time's own copies of the environment, "NAME=value" each, overwritten where they lie.
 template <typename Char, typename Compare>
@@ -231,12 +263,11 @@ std::optional<std::string_view> EnvironmentVariable(const std::string& name) {
   // The system's environment, in UTF-16: the run-time's narrow copy is in the code page.
   const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
   if (size == 0) return std::nullopt;
-  std::wstring value(size, L'\0');
+  SecretWideString value(size, L'\0');
   value.resize(GetEnvironmentVariableW(wideName.c_str(), value.data(), size));
-  Wipe(gEnvironmentValue);
-  gEnvironmentValue = Utf8(value);
-  Wipe(value);
-  return std::string_view(gEnvironmentValue);
+  gEnvironmentValue = std::make_unique<SecretString>();
+  AppendUtf16AsUtf8(std::wstring_view(value), *gEnvironmentValue);
+  return std::string_view(*gEnvironmentValue);
 }
 
 void ScrubEnvironmentVariable(const std::string& name) {
@@ -251,7 +282,7 @@ void ScrubEnvironmentVariable(const std::string& name) {
   WipeRunTimeCopies(_wenviron, wideName, _wcsnicmp);
   _wputenv_s(wideName.c_str(), L"");
   SetEnvironmentVariableW(wideName.c_str(), nullptr);
-  Wipe(gEnvironmentValue);
+  gEnvironmentValue.reset();
 }
 
 // ---- Console control events: one handler for the prompt's console and the output's temporary
@@ -313,58 +344,136 @@ void WriteConsoleText(std::string_view text) {
   WriteConsoleW(gConsoleOutput, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-// What the console gave that the reader has not taken yet, as UTF-8; it holds passphrase bytes.
-struct ConsolePending {
-  std::string bytes;
-  std::size_t taken = 0;
-  wchar_t highSurrogate = 0;  // the first half of a pair whose second half comes with the next read
-  bool atLineStart = true;
-} gPending;
+// Text typed at a console, read as the user's characters and handed out as UTF-8. What the
+// console gave that the reader has not taken yet may be a passphrase: it lies in a wiping
+// container, wiped when the reader is destroyed.
+class ConsoleReader {
+ public:
+  // `echoBreak`: the line break typed is shown, for input read with echo off.
+  ConsoleReader(HANDLE input, bool echoBreak) : input_(input), echoBreak_(echoBreak) {}
 
-std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what) {
-  while (gPending.taken == gPending.bytes.size()) {
-    Wipe(gPending.bytes);
-    gPending.taken = 0;
-    std::wstring wide(1024, L'\0');
+  // Up to `size` bytes; 0 at the end, which Ctrl+Z at the start of a line gives.
+  std::size_t Read(char* buffer, std::size_t size, const std::string& what) {
+    while (taken_ == bytes_.size()) {
+      if (!ReadMore(what)) return 0;
+    }
+    const std::size_t count = std::min(size, bytes_.size() - taken_);
+    std::memcpy(buffer, bytes_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+
+ private:
+  // False at the end of the input.
+  bool ReadMore(const std::string& what) {
+    bytes_.clear();
+    taken_ = 0;
+    SecretWideString wide(1024, L'\0');
     std::size_t start = 0;
-    if (gPending.highSurrogate != 0) wide[start++] = std::exchange(gPending.highSurrogate, 0);
+    if (highSurrogate_ != 0) wide[start++] = std::exchange(highSurrogate_, 0);
     DWORD count = 0;
-    if (!ReadConsoleW(gConsoleInput, wide.data() + start, static_cast<DWORD>(wide.size() - start),
-                      &count, nullptr)) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_OPERATION_ABORTED) {
+    if (!ReadConsoleW(input_, wide.data() + start, static_cast<DWORD>(wide.size() - start), &count,
+                      nullptr)) {
+      if (GetLastError() == ERROR_OPERATION_ABORTED) {
         // Ctrl+C: the control handler is ending the program on its own thread.
         Sleep(1000);
-        continue;
+        return true;
       }
       SetErrnoFromLastError();
       throw CliError(SystemErrorText("cannot read " + what));
     }
+    if (count == 0) return false;
     wide.resize(start + count);
-    if (!wide.empty() && IS_HIGH_SURROGATE(wide.back())) {
-      gPending.highSurrogate = wide.back();
+    // The first half of a pair whose second half comes with the next read.
+    if (IS_HIGH_SURROGATE(wide.back())) {
+      highSurrogate_ = wide.back();
       wide.pop_back();
     }
-    gPending.bytes = Utf8(wide);
-    Wipe(wide);
-    if (count == 0) return 0;
+    AppendUtf16AsUtf8(std::wstring_view(wide), bytes_);
     // Ctrl+Z at the start of a line ends the input, as it does for every console program.
-    if (gPending.atLineStart && gPending.bytes.starts_with('\x1a')) {
-      Wipe(gPending.bytes);
-      return 0;
+    if (atLineStart_ && bytes_.starts_with('\x1a')) {
+      bytes_.clear();
+      return false;
     }
-    if (gPending.bytes.ends_with('\n')) {
-      gPending.atLineStart = true;
-      // The line break typed is not shown with echo off; the next prompt goes on a line of its own.
-      WriteConsoleText("\r\n");
-    } else {
-      gPending.atLineStart = false;
+    atLineStart_ = bytes_.ends_with('\n');
+    // With echo off the break is not shown; the next prompt goes on a line of its own.
+    if (atLineStart_ && echoBreak_) WriteConsoleText("\r\n");
+    return true;
+  }
+
+  HANDLE input_;
+  bool echoBreak_;
+  SecretString bytes_;
+  std::size_t taken_ = 0;
+  wchar_t highSurrogate_ = 0;
+  bool atLineStart_ = true;
+};
+
+std::unique_ptr<ConsoleReader> gPromptReader;
+// Standard input typed at the console, with echo on.
+std::unique_ptr<ConsoleReader> gInputReader;
+
+std::size_t ReadFromConsole(char* buffer, std::size_t size, const std::string& what) {
+  return gPromptReader->Read(buffer, size, what);
+}
+
+std::size_t ReadFromInputConsole(HANDLE console, char* buffer, std::size_t size,
+                                 const std::string& what) {
+  if (!gInputReader) gInputReader = std::make_unique<ConsoleReader>(console, false);
+  return gInputReader->Read(buffer, size, what);
+}
+
+// A console written as UTF-16, so that it shows the user's characters whatever its code page.
+// The bytes of a character cut at the end of one write wait for the next.
+class ConsoleWriter {
+ public:
+  explicit ConsoleWriter(HANDLE console) : console_(console) {}
+
+  bool Write(std::string_view bytes) {
+    held_.append(bytes);
+    const std::size_t whole = held_.size() - IncompleteUtf8Tail(held_);
+    std::wstring wide;
+    AppendUtf8AsUtf16(std::string_view(held_).substr(0, whole), wide);
+    held_.erase(0, whole);
+    // Older consoles refuse very long writes.
+    constexpr std::size_t kMostPerCall = 8192;
+    for (std::size_t at = 0; at < wide.size();) {
+      const auto count = static_cast<DWORD>(std::min(wide.size() - at, kMostPerCall));
+      DWORD written = 0;
+      if (!WriteConsoleW(console_, wide.data() + at, count, &written, nullptr) || written == 0) {
+        SetErrnoFromLastError();
+        return false;
+      }
+      at += written;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE console_;
+  std::string held_;
+};
+
+// Standard output and error when they are a console; decided at their first write.
+struct StandardConsole {
+  bool decided = false;
+  std::unique_ptr<ConsoleWriter> writer;
+};
+StandardConsole gOutputConsole;
+StandardConsole gErrorConsole;
+
+ConsoleWriter* ConsoleWriterFor(std::FILE* stream) {
+  StandardConsole* console = stream == stdout   ? &gOutputConsole
+                             : stream == stderr ? &gErrorConsole
+                                                : nullptr;
+  if (console == nullptr) return nullptr;
+  if (!console->decided) {
+    console->decided = true;
+    if (const HANDLE handle = HandleOf(stream); IsConsole(handle)) {
+      console->writer = std::make_unique<ConsoleWriter>(handle);
     }
   }
-  const std::size_t count = std::min(size, gPending.bytes.size() - gPending.taken);
-  std::memcpy(buffer, gPending.bytes.data() + gPending.taken, count);
-  gPending.taken += count;
-  return count;
+  return console->writer.get();
 }
 
 }  // namespace
@@ -391,6 +500,7 @@ std::optional<Terminal> Terminal::Open() {
   gConsoleInput = input;
   gConsoleOutput = output;
   gConsoleDescriptor = fd;
+  gPromptReader = std::make_unique<ConsoleReader>(input, true);
   return Terminal(fd);
 }
 
@@ -400,8 +510,7 @@ Terminal::Terminal(Terminal&& other) noexcept
 Terminal::~Terminal() {
   if (fd_ < 0) return;
   if (prompting_) EndPrompt();
-  Wipe(gPending.bytes);
-  gPending = {};
+  gPromptReader.reset();
   gConsoleDescriptor = -1;
   _close(fd_);  // and with it the console input handle
   CloseHandle(gConsoleOutput);
@@ -435,6 +544,18 @@ void Terminal::EndPrompt() {
   gPrompting = 0;
   prompting_ = false;
   UpdateHandler();
+}
+
+bool WriteToStream(std::FILE* stream, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (ConsoleWriter* console = ConsoleWriterFor(stream)) {
+    // Whatever went through the stream's buffer first comes first.
+    return std::fflush(stream) == 0 && console->Write(bytes);
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  // A pipe fails a write only when its reader has gone, whatever the run-time makes of that.
+  if (RunTimeMissedClosedPipe() || GetFileType(HandleOf(stream)) == FILE_TYPE_PIPE) errno = EPIPE;
+  return false;
 }
 
 // ---- Files. ----
@@ -548,7 +669,11 @@ std::FILE* OpenForWriting(const std::string& path) {
 }
 
 std::FILE* OpenStreamForReading(const std::string& path) {
-  return _wfopen(Wide(path).c_str(), L"rb");
+  const int fd = OpenForReading(path);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = _fdopen(fd, "rb");
+  if (stream == nullptr) _close(fd);
+  return stream;
 }
 
 bool SetPermissions(std::FILE*, unsigned) {

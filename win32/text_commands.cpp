@@ -6,8 +6,8 @@
 #include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
+#include "app/utf16.h"
 #include "app/window_messages.h"
-#include "win32/unicode.h"
 
 namespace velorna::win32 {
 
@@ -24,7 +24,7 @@ std::optional<char16_t> PassphraseCharacter(char16_t character) {
 }
 
 std::u16string FailureText(std::string_view utf8Message) {
-  return WithFullStop(ToUtf16(utf8Message));
+  return WithFullStop(Utf8ToUtf16(utf8Message));
 }
 
 }  // namespace velorna::win32

@@ -125,6 +125,11 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   WriteFile(scratch.Path("first-line"), "segreto\nnot the passphrase\n");
   WriteFile(scratch.Path("crlf"), "segreto\r\n");
   WriteFile(scratch.Path("no-break"), "segreto");
+  // As Windows' Notepad saves it: UTF-8 with a mark, or "Unicode" (UTF-16 with its mark).
+  using namespace std::string_literals;
+  WriteFile(scratch.Path("utf8-mark"), "\xEF\xBB\xBFSegreto\r\n");
+  WriteFile(scratch.Path("utf16le"), "\xFF\xFEs\0e\0g\0r\0e\0t\0o\0\r\0\n\0x\0"s);
+  WriteFile(scratch.Path("utf16be"), "\xFE\xFF\0s\0e\0g\0r\0e\0t\0o"s);
   struct Source {
     const char* name;
     CliCall call;
@@ -135,6 +140,10 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
       {"file, first line", {{"encode", "--passphrase-file", scratch.Path("first-line")}, kText}},
       {"file with CR LF", {{"encode", "--passphrase-file", scratch.Path("crlf")}, kText}},
       {"file without a break", {{"encode", "--passphrase-file", scratch.Path("no-break")}, kText}},
+      {"file with a UTF-8 mark",
+       {{"encode", "--passphrase-file", scratch.Path("utf8-mark")}, kText}},
+      {"file in UTF-16 LE", {{"encode", "--passphrase-file", scratch.Path("utf16le")}, kText}},
+      {"file in UTF-16 BE", {{"encode", "--passphrase-file", scratch.Path("utf16be")}, kText}},
       {"descriptor 3", {{"encode", "--passphrase-fd", "3"}, kText, {}, "segreto\nrest\n"}},
       {"descriptor 0, then the text", {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText}},
   };
@@ -303,6 +312,10 @@ TEST(Cli, FailuresGiveOneLineAndTheirExitStatus) {
        {{"encode", "--passphrase-file", missing}, kText},
        1,
        "cannot open passphrase file " + missing},
+      {"passphrase file is a directory",
+       {{"encode", "--passphrase-file", scratch.Root()}, kText},
+       1,
+       "cannot open passphrase file " + scratch.Root().string() + ": it is a directory"},
       {"descriptor not open",
        {{"encode", "--passphrase-fd", "7"}, kText},
        1,

@@ -81,6 +81,26 @@ VELORNA_PW=segreto windows encode "$work/session.txt" -o "$windows_target" \
   --passphrase-env VELORNA_PW </dev/null || fail "-o $windows_target: encode failed"
 cmp -s "$work/out/new.enc" "$work/session.expected" || fail "-o $windows_target: wrong contents"
 
+# -- -o naming the input itself: Windows does not replace a file that is open, so the input is
+# closed (and opened so that it may be replaced) before the rename.
+cp "$work/session.txt" "$work/same.txt"
+VELORNA_PW=segreto windows encode "$work/same.txt" -o "$work/same.txt" --passphrase-env VELORNA_PW \
+  </dev/null 2>"$work/error" || fail "-o over the input: $(cat "$work/error")"
+cmp -s "$work/same.txt" "$work/session.expected" || fail "-o over the input: not replaced"
+
+# -- A passphrase file as Notepad saves it: UTF-8 with a mark, "Unicode" (UTF-16 LE with its mark),
+# UTF-16 BE; the same key as the plain UTF-8 file on Linux.
+printf 'Pass W\xc3\xb6rd\r\n' >"$work/plain.key"
+setsid -w "$linux" encode "$work/session.txt" --passphrase-file "$work/plain.key" >"$work/key.linux"
+printf '\xef\xbb\xbfPass W\xc3\xb6rd\r\n' >"$work/utf8-mark.key"
+printf '\xff\xfeP\0a\0s\0s\0 \0W\0\xf6\0r\0d\0\r\0\n\0' >"$work/utf16le.key"
+printf '\xfe\xff\0P\0a\0s\0s\0 \0W\0\xf6\0r\0d' >"$work/utf16be.key"
+for key in utf8-mark utf16le utf16be; do
+  windows encode "$work/session.txt" --passphrase-file "$work/$key.key" </dev/null \
+    >"$work/key.windows" 2>"$work/error" || fail "$key passphrase file: $(cat "$work/error")"
+  cmp -s "$work/key.windows" "$work/key.linux" || fail "$key passphrase file: another key"
+done
+
 # -- Failures: the Linux build's message and exit status, but for --passphrase-fd, which Windows
 # refuses as a usage error.
 mkdir "$work/folder"
@@ -93,6 +113,7 @@ failing_calls=(
   "encode $work/plain.txt --passphrase-env VELORNA_UNSET"
   "encode $work/plain.txt --passphrase-env VELORNA_EMPTY"
   "encode $work/plain.txt --passphrase-file $work/missing.key"
+  "encode $work/plain.txt --passphrase-file $work/folder"
   "encode $work/bad.txt --passphrase-env VELORNA_PW"
   "encode $work/plain.txt"
   "encode --passphrase secret"
@@ -115,6 +136,35 @@ status=0
 windows encode --passphrase-fd 0 </dev/null 2>"$work/error" || status=$?
 [ $status = 2 ] || fail "--passphrase-fd: status $status, not the usage error"
 grep -q 'not available on Windows' "$work/error" || fail "--passphrase-fd: $(cat "$work/error")"
+
+# A folder as passphrase file is named as one (Windows itself says "access denied").
+windows encode "$work/plain.txt" --passphrase-file "$work/folder" </dev/null 2>"$work/error" || true
+grep -q 'it is a directory' "$work/error" || fail "folder as passphrase file: $(cat "$work/error")"
+
+# -- A pipe whose reader has gone: the message says so, not the run-time's "Invalid argument".
+head -c 3000000 /dev/zero | tr '\0' 'x' | fold -w 100 >"$work/long.txt"
+VELORNA_PW=segreto windows encode "$work/long.txt" --passphrase-env VELORNA_PW </dev/null \
+  2>"$work/error" | head -c 10 >/dev/null || true
+grep -q ': the pipe is closed' "$work/error" ||
+  fail "closed pipe: '$(cat "$work/error")'"
+
+# -- A console shows the user's text: Wine gives a program on a pseudo-terminal a console, which
+# shows its characters as the terminal's UTF-8. Written as bytes instead, the UTF-8 would be read
+# in the console's code page (437 here): "citt├á".
+console() { LC_ALL=C.UTF-8 script -qec "$(printf '%q ' "$wine_run" "$exe" "$@")" /dev/null; }
+printf 'citt\xc3\xa0 \xe2\x82\xac\n' >"$work/accents.txt"
+VELORNA_PW=segreto windows encode "$work/accents.txt" --passphrase-env VELORNA_PW </dev/null \
+  >"$work/accents.enc"
+VELORNA_PW=segreto console decode "$work/accents.enc" --passphrase-env VELORNA_PW \
+  </dev/null >"$work/console" 2>&1 || true
+shown() { cat -v "$work/console" | head -c 300; }
+grep -q $'citt\xc3\xa0 \xe2\x82\xac' "$work/console" || fail "console output: $(shown)"
+console --help </dev/null >"$work/console" 2>&1 || true
+grep -q $'\xe2\x90\x80' "$work/console" || fail "console --help: $(shown)"
+# Standard error too, with a file name beyond any code page (short: the console wraps at 80).
+(cd "$work" && console encode "$name-x.txt" --passphrase-env VELORNA_PW </dev/null) \
+  >"$work/console" 2>&1 || true
+grep -q "$name-x.txt" "$work/console" || fail "console error: $(shown)"
 
 [ $failures = 0 ] || exit 1
 echo "cli_test: all passed"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/text_model.h"
-#include "win32/unicode.h"
+#include "app/utf16.h"
 #include "tests/support/end_to_end_sessions.h"
 
 namespace velorna::win32 {
@@ -20,7 +20,7 @@ std::u16string BoxText(const std::vector<std::string>& lines, bool finalBreak) {
   std::u16string text;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     if (index > 0) text += u"\r\n";
-    text += ToUtf16(BytesToText(lines[index]));
+    text += Utf8ToUtf16(BytesToText(lines[index]));
   }
   if (finalBreak) text += u"\r\n";
   return text;
@@ -33,7 +33,7 @@ TEST(TransformText, PublishedSessionsBothWaysKeepingEveryLineBreak) {
                    (finalBreak ? ", final break" : ""));
       const std::u16string plain = BoxText(session.lines, finalBreak);
       const std::u16string cipher = BoxText(session.cipherLines, finalBreak);
-      const std::u16string passphrase = ToUtf16(session.passphrase);
+      const std::u16string passphrase = Utf8ToUtf16(session.passphrase);
       EXPECT_EQ(TransformText(plain, passphrase, Direction::Encode), cipher);
       EXPECT_EQ(TransformText(cipher, passphrase, Direction::Decode), plain);
     }
