@@ -34,7 +34,9 @@ folder="$local_app_data\\Programs\\Velorna"
 unix_folder=$(WINEPREFIX=$VELORNA_WINEPREFIX winepath -u "$folder")
 shortcut=$(WINEPREFIX=$VELORNA_WINEPREFIX winepath -u "$(windows_dir APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Velorna.lnk")
 
-run "$setup" /S /ADDTOPATH
+# As a download arrives: a file without the execute bit, which Wine starts by its Windows path.
+cp "$setup" "$work/velorna-setup.exe"
+run "$(WINEPREFIX=$VELORNA_WINEPREFIX winepath -w "$work/velorna-setup.exe")" /S /ADDTOPATH
 wait_for_wine
 
 for file in velorna.exe velorna-cli.exe LICENSE.txt README.txt uninstall.exe; do
@@ -54,7 +56,7 @@ cipher=$(printf 'ciao mondo\n' | P=segreto run "$unix_folder/velorna-cli.exe" en
 [ "$cipher" = "j+RGCxgUeXYJUw==" ] || fail "the installed velorna-cli encoded: $cipher"
 
 # The window, started as a user starts it: through its Start-menu entry.
-run start /unix "$shortcut" >"$work/window.log" 2>&1
+run start "$(WINEPREFIX=$VELORNA_WINEPREFIX winepath -w "$shortcut")" >"$work/window.log" 2>&1
 window=$(timeout 60 xdotool search --sync --name '^Velorna$' | head -n 1) ||
   fail "the shortcut opened no window titled Velorna: $(cat "$work/window.log")"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
