@@ -31,10 +31,12 @@ void MakePassphraseBox(HWND box);
 // The notification (WM_COMMAND's high word, the box as lParam) of a refused passphrase edit.
 inline constexpr WORD kPassphraseRefused = 0x7F00;
 
-// The text box, a rich edit control in plain-text mode: made for large text, it lays out a long
-// line or megabytes of lines in a blink where the plain edit control takes minutes, and it wraps
-// or not without being re-created (so its undo history stays). Tab moves on instead of typing a
-// tab, Ctrl+A selects all, no length cap, and it reports every change of its text.
+// The text box, a rich edit control in plain-text mode: the control Windows makes for large text;
+// it wraps or not without being re-created (so its undo history stays) and shows a lone CR as the
+// line break it is for the commands. (Under Wine 8 its own rich edit is no quicker than the plain
+// edit control on a 1 MB line or 5 MB of lines: see scripts/measure-win32-window.sh.) Tab moves on
+// instead of typing a tab, Ctrl+A selects all, no length cap, and it reports every change of its
+// text.
 HWND CreateTextBox(HWND parent, int id);
 
 // The text box's whole text as the commands read it. The box keeps one kind of line break, the
