@@ -79,13 +79,15 @@ test-package: package
 
 .PHONY: windows test-windows
 
-# The Windows programs, cross-built with mingw-w64 into build-windows/, and their zip.
+# The Windows programs, cross-built with mingw-w64 into build-windows/, their zip and their
+# installer.
 windows:
 	scripts/deps.sh build windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DVELORNA_HOST_CLI=$(CURDIR)/build-windows-host/cli/velorna-cli $(CMAKE_FLAGS)
 	cmake --build build-windows -j $(JOBS)
 	cd build-windows && cpack
+	cmake --build build-windows --target setup
 
 # Their tests under Wine, and the window driven under Xvfb and compared with the Linux CLI.
 test-windows: windows

@@ -13,7 +13,9 @@ declare -A groups=(
   [clang]="clang"
   [screenshot]="xvfb xauth imagemagick openbox xdotool x11-utils"
   [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
-  [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick file"
+  # ImageMagick's SVG reader (librsvg) is in the -extra codecs, for scripts/make-icon.sh.
+  [icon]="imagemagick libmagickcore-6.q16-6-extra"
+  [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick file nsis"
 )
 
 missing=()

@@ -2,15 +2,25 @@
 #include "win32/edit_boxes.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
-#include <optional>
+#include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
+#include "app/passphrase_rule.h"
 #include "win32/failure_box.h"
-#include "win32/text_commands.h"
 
 namespace velorna::win32 {
 namespace {
+
+// The largest text an edit control takes: no cap of the window's own.
+constexpr LPARAM kNoTextLimit = 0x7FFFFFFE;
+// Each command keeps the whole text it replaced for Ctrl+Z: a bound on the steps is a bound on
+// memory (megabytes a step on long text), still leaving Ctrl+Z for the last commands and edits.
+constexpr WPARAM kUndoSteps = 10;
+// UTF-16 little-endian, for the rich edit control's text calls.
+constexpr UINT kUtf16CodePage = 1200;
 
 void SelectAll(HWND box) {
   SendMessageW(box, EM_SETSEL, 0, -1);
@@ -21,34 +31,55 @@ void ReplaceSelection(HWND box, const char16_t* text) {
   SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
-// The clipboard's text up to its first line break: the passphrase box holds one line.
-SecretU16String ClipboardFirstLine(HWND owner) {
-  SecretU16String line;
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return line;
+// The clipboard's text, whole (a SecretU16String for the passphrase box, whose rule decides what of
+// it the box takes).
+template <class Text>
+Text ClipboardText(HWND owner) {
+  Text text;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
-      std::u16string_view text(units);
-      line = text.substr(0, text.find_first_of(u"\r\n"));
+      text = units;
       GlobalUnlock(data);
     }
   }
   CloseClipboard();
-  return line;
+  return text;
 }
 
-// A paste into the passphrase box, lower-cased as typing is; refused whole, as typing a character
-// with no byte is, when any character has none.
-void PastePassphrase(HWND box) {
-  SecretU16String line = ClipboardFirstLine(GetParent(box));
-  for (char16_t& character : line) {
-    const std::optional<char16_t> kept = PassphraseCharacter(character);
-    if (!kept) {
-      MessageBeep(MB_OK);
-      return;
-    }
-    character = *kept;
+// A refused edit: the beep here, the note from the box's parent, which knows where to show it.
+void Refuse(HWND box) {
+  MessageBeep(MB_OK);
+  SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), kPassphraseRefused),
+               reinterpret_cast<LPARAM>(box));
+}
+
+// Typed or pasted, a piece goes in as app/'s passphrase rule leaves it, or not at all.
+void InsertPassphrasePiece(HWND box, SecretU16String piece) {
+  if (!TakePassphrasePiece(piece)) {
+    Refuse(box);
+    return;
   }
-  ReplaceSelection(box, line.c_str());
+  ReplaceSelection(box, piece.c_str());
+}
+
+// Ctrl+V and Shift+Insert, which the rich edit control would handle without a WM_PASTE.
+bool IsPasteKey(WPARAM key) {
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  return (key == 'V' && control && !shift) || (key == VK_INSERT && shift && !control);
+}
+
+// A paste into the text box. The box has one line break of its own, the paragraph break, into
+// which it turns LF, CR LF and a CR alone; it would show U+2028 and U+2029 as no break at all,
+// though the commands end a line there, so they become its break too: every line a user sees is
+// a line for the commands.
+void PasteText(HWND box) {
+  std::u16string text = ClipboardText<std::u16string>(GetParent(box));
+  std::replace_if(
+      text.begin(), text.end(), [](char16_t unit) { return unit == 0x2028 || unit == 0x2029; },
+      u'\r');
+  ReplaceSelection(box, text.c_str());
 }
 
 // Characters below U+0020 and U+007F are editing commands (Backspace, Ctrl+Z, ...), not text.
@@ -65,12 +96,8 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
         return 0;
       }
       if (!IsCommandCharacter(wParam)) {
-        const std::optional<char16_t> kept = PassphraseCharacter(static_cast<char16_t>(wParam));
-        if (!kept) {
-          MessageBeep(MB_OK);
-          return 0;
-        }
-        wParam = *kept;
+        InsertPassphrasePiece(box, SecretU16String(1, static_cast<char16_t>(wParam)));
+        return 0;
       }
       break;
     case WM_KEYDOWN:
@@ -81,7 +108,9 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_PASTE:
-      Guarded(GetParent(box), [box] { PastePassphrase(box); });
+      Guarded(GetParent(box), [box] {
+        InsertPassphrasePiece(box, ClipboardText<SecretU16String>(GetParent(box)));
+      });
       return 0;
     default:
       break;
@@ -107,6 +136,15 @@ LRESULT CALLBACK StringsProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
       }
       break;
+    case WM_KEYDOWN:
+      if (IsPasteKey(wParam)) {
+        SendMessageW(box, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+      Guarded(GetParent(box), [box] { PasteText(box); });
+      return 0;
     default:
       break;
   }
@@ -121,9 +159,49 @@ void MakePassphraseBox(HWND box) {
   SetWindowSubclass(box, PassphraseBoxProc, 0, 0);
 }
 
-void MakeTextBox(HWND box) {
-  SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
+HWND CreateTextBox(HWND parent, int id) {
+  // The rich edit control of Windows XP on; loaded here rather than linked, as its class lives in
+  // its DLL alone.
+  static const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
+  if (!richEdit) throw std::runtime_error("Unable to load the text box (msftedit.dll)");
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                 ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             nullptr, nullptr);
+  if (!box) throw std::runtime_error("Unable to create the window's controls");
+  // Plain text (no fonts or pictures come in with a paste) with undo over many steps; the mode
+  // can only be set while the box is empty.
+  SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+  SendMessageW(box, EM_EXLIMITTEXT, 0, kNoTextLimit);
+  SendMessageW(box, EM_SETUNDOLIMIT, kUndoSteps, 0);
+  SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SetTextBoxWrap(box, false);
   SetWindowSubclass(box, StringsProc, 0, 0);
+  return box;
+}
+
+std::u16string TextBoxText(HWND box) {
+  std::u16string text(TextBoxLength(box), u'\0');
+  GETTEXTEX request{};
+  request.cb = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
+  request.flags = GT_DEFAULT;
+  request.codepage = kUtf16CodePage;
+  const LRESULT copied = SendMessageW(box, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request),
+                                      reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::size_t TextBoxLength(HWND box) {
+  GETTEXTLENGTHEX request{GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, kUtf16CodePage};
+  return static_cast<std::size_t>(
+      SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0));
+}
+
+void SetTextBoxWrap(HWND box, bool on) {
+  // No target device: 0 wraps at the box's width, 1 gives lines no end.
+  SendMessageW(box, EM_SETTARGETDEVICE, 0, on ? 0 : 1);
 }
 
 void ReplaceAllText(HWND box, const std::u16string& text) {

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "win32/failure_box.h"
 
-#include <array>
-#include <filesystem>
 #include <string>
+#include <utility>
 
-#include "win32/text_commands.h"
+#include "app/utf16.h"
 #include "app/window_messages.h"
 
 namespace velorna::win32 {
 namespace {
 
-// The program sets no title of its own, so its messages carry the program file's name.
-std::wstring ProgramName() {
-  std::array<wchar_t, MAX_PATH> path{};
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length == path.size()) return L"velorna";
-  return std::filesystem::path(std::wstring(path.data(), length)).stem().wstring();
+FailureBoxHook& Hook() {
+  static FailureBoxHook hook;
+  return hook;
+}
+
+// The box is titled like the window: the program's one name.
+const wchar_t* Title() {
+  return reinterpret_cast<const wchar_t*>(kProgramTitle.data());
 }
 
 // Shows a message that already has its full stop; makes it first, so that a failure to find
@@ -25,15 +26,27 @@ template <typename MakeText>
 void ShowErrorBox(HWND owner, MakeText makeText) noexcept {
   try {
     const std::u16string text = makeText();
-    MessageBoxW(owner, reinterpret_cast<const wchar_t*>(text.c_str()), ProgramName().c_str(),
+    if (const FailureBoxHook& hook = Hook()) {
+      hook(text);
+      return;
+    }
+    MessageBoxW(owner, reinterpret_cast<const wchar_t*>(text.c_str()), Title(),
                 MB_OK | MB_ICONERROR);
   } catch (...) {
     // No memory even for the message: show what can be shown without any.
-    MessageBoxW(owner, L"Out of memory.", L"velorna", MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, L"Out of memory.", Title(), MB_OK | MB_ICONERROR);
   }
 }
 
 }  // namespace
+
+std::u16string FailureText(std::string_view utf8Message) {
+  return WithFullStop(Utf8ToUtf16(utf8Message));
+}
+
+void SetFailureBoxHook(FailureBoxHook hook) {
+  Hook() = std::move(hook);
+}
 
 void ShowFailure(HWND owner, std::string_view message) noexcept {
   ShowErrorBox(owner, [message] { return FailureText(message); });

@@ -6,15 +6,24 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace velorna::win32 {
 
+// A failure's message (UTF-8, as exceptions carry it) as the error box shows it, with the full stop
+// that the box adds.
+std::u16string FailureText(std::string_view utf8Message);
+
 // Shows the message (UTF-8, as exceptions carry it, or the window's own UTF-16) in a modal error
-// box titled with the program's name, given its full stop.
+// box titled with the program's name, like the window, given its full stop.
 void ShowFailure(HWND owner, std::string_view message) noexcept;
 void ShowFailure(HWND owner, std::u16string_view message) noexcept;
+
+// For tests: called with the box's text instead of showing the modal box. Empty: the box.
+using FailureBoxHook = std::function<void(std::u16string_view text)>;
+void SetFailureBoxHook(FailureBoxHook hook);
 
 // Runs a handler; whatever it throws is shown over owner instead of propagating.
 template <typename Handler>

@@ -8,11 +8,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/cipher_text_check.h"
+#include "app/passphrase_key.h"
+#include "app/transform_lines.h"
+#include "app/window_messages.h"
 #include "win32/edit_boxes.h"
 #include "win32/failure_box.h"
+#include "win32/repeat_passphrase_dialog.h"
 #include "win32/resource.h"
-#include "win32/text_commands.h"
-#include "app/window_messages.h"
 
 namespace velorna::win32 {
 namespace {
@@ -85,9 +88,10 @@ TForm1::TForm1(HINSTANCE instance) : instance_(instance) {
   windowClass.lpszClassName = kWindowClass;
   if (!RegisterClassExW(&windowClass)) throw std::runtime_error("Unable to register the window");
 
-  form_ = CreateWindowExW(kFormExStyle, kWindowClass, L"Velorna", kFormStyle, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
-                          this);
+  form_ = CreateWindowExW(kFormExStyle, kWindowClass,
+                          reinterpret_cast<const wchar_t*>(kProgramTitle.data()), kFormStyle,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                          nullptr, instance, this);
   if (!form_) throw std::runtime_error("Unable to create the window");
   CreateControls();
   ApplyDpi(GetDpiForWindow(form_));
@@ -141,24 +145,12 @@ void TForm1::CreateControls() {
   CPassphraseBox = CreateControl(form_, kCPassphraseBox, WC_EDITW, L"",
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   MakePassphraseBox(CPassphraseBox);
-  CStrings = CreateStrings(false);
+  CStrings = CreateTextBox(form_, kCStrings);
   Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button3 = CreateControl(form_, kButton3, WC_BUTTONW, L"^ Svuota ^", WS_TABSTOP | BS_PUSHBUTTON);
-}
-
-// A multi-line edit control wraps its lines or scrolls sideways from its creation on: the style
-// cannot change afterwards, so switching word wrap makes a new control (SetWordWrap).
-HWND TForm1::CreateStrings(bool wordWrap) {
-  const DWORD wrapStyle = wordWrap ? 0 : ES_AUTOHSCROLL;
-  HWND box = CreateControl(
-      form_, kCStrings, WC_EDITW, L"",
-      WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | wrapStyle,
-      WS_EX_CLIENTEDGE);
-  MakeTextBox(box);
-  return box;
 }
 
 void TForm1::ApplyDpi(UINT dpi) {
@@ -235,8 +227,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Guarded(form_, [this] { Button3Click(); });
       } else if (control == CPassphraseBox && code == EN_CHANGE) {
         Guarded(form_, [this] { CPassphraseBoxChange(); });
-      } else if (control == CStrings && code == EN_CHANGE && !recreatingStrings_) {
+      } else if (control == CStrings && code == EN_CHANGE) {
         Guarded(form_, [this] { CStringsChange(); });
+      } else if (control == CPassphraseBox && code == kPassphraseRefused) {
+        note_.Show(CPassphraseBox, PassphraseRefusalText());
       }
       return 0;
     }
@@ -254,9 +248,14 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_MOVE:
+      // A note stays where it was shown, so it goes when the window moves away from it.
+      note_.Hide();
+      return 0;
     case WM_ACTIVATE:
       // The window keeps the focus where it was when the user comes back to it.
       if (LOWORD(wParam) == WA_INACTIVE) {
+        note_.Hide();
         focused_ = GetFocus();
       } else if (focused_ && IsWindow(focused_) && IsChild(form_, focused_)) {
         SetFocus(focused_);
@@ -274,41 +273,76 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::Button1Click() {
-  RunLineCommand(Direction::Encode);
+  note_.Hide();
+  const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
+  switch (encodeGuard_.Next(passphrase.size())) {
+    case EncodeStep::kRefuseEmptyPassphrase:
+      SetFocus(CPassphraseBox);
+      ShowFailure(form_, kEmptyPassphraseText);
+      return;
+    case EncodeStep::kAskAgain:
+      if (!PassphraseConfirmed(passphrase)) return;
+      break;
+    case EncodeStep::kEncode:
+      break;
+  }
+  RunLineCommand(Direction::Encode, TextBoxText(CStrings));
 }
 
 void TForm1::Button2Click() {
-  RunLineCommand(Direction::Decode);
+  note_.Hide();
+  const std::u16string text = TextBoxText(CStrings);
+  RunLineCommand(Direction::Decode, text);
+  if (const MalformedLines malformed = FindMalformedLines(text); malformed.count != 0) {
+    // Ctrl+Z, which the note offers, works where the focus is: in the text box.
+    SetFocus(CStrings);
+    note_.Show(CStrings, MalformedLinesText(malformed));
+  }
+}
+
+// Asks for the passphrase again; a cancel changes nothing, a mismatch says so and changes nothing.
+bool TForm1::PassphraseConfirmed(const SecretU16String& passphrase) {
+  const std::optional<SecretU16String> repeated = AskPassphraseAgain(form_);
+  if (!repeated) return false;
+  if (encodeGuard_.Confirm(passphrase, *repeated)) return true;
+  SetFocus(CPassphraseBox);
+  SendMessageW(CPassphraseBox, EM_SETSEL, 0, -1);
+  ShowFailure(form_, kPassphraseMismatchText);
+  return false;
 }
 
 void TForm1::Button3Click() {
-  if (GetWindowTextLengthW(CStrings) > 0) ReplaceAllText(CStrings, u"");
+  if (TextBoxLength(CStrings) > 0) ReplaceAllText(CStrings, u"");
   SetFocus(CStrings);
 }
 
 void TForm1::CPassphraseBoxChange() {
+  encodeGuard_.PassphraseChanged();
+  if (note_.Control() == CPassphraseBox) note_.Hide();
   SetCommandButtons(PassphraseRule(static_cast<std::size_t>(GetWindowTextLengthW(CPassphraseBox))));
 }
 
 void TForm1::CStringsChange() {
-  SetCommandButtons(TextRule(static_cast<std::size_t>(GetWindowTextLengthW(CStrings))));
+  if (note_.Control() == CStrings) note_.Hide();
+  SetCommandButtons(TextRule(TextBoxLength(CStrings)));
 }
 
-void TForm1::RunLineCommand(Direction direction) {
-  SetWordWrap(false);
-  const std::u16string text = WindowText(CStrings);
+// The commands work on lines, never on display rows, so the text is read as it is; wrapping comes
+// on once, after the command's one edit.
+void TForm1::RunLineCommand(Direction direction, const std::u16string& text) {
   std::optional<std::u16string> result;
   try {
     const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
-    result = TransformText(text, passphrase, direction);
+    result = TransformLines(text, PassphraseKey(passphrase), direction);
   } catch (const ETextModel& refusal) {
+    // A refused command changes nothing: the text, its wrapping and its undo history stay.
     if (!refusal.Unencodable()) throw;
     ShowRefusal(*refusal.Unencodable());
     return;
   }
-  // Re-created with the old text, the box's one undoable edit is the command's own below.
-  SetWordWrap(true);
+  // One edit for the whole text: its change runs the text rule once, and one undo restores it.
   if (result && *result != text) ReplaceAllText(CStrings, *result);
+  SetWordWrap(true);
 }
 
 void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
@@ -320,30 +354,9 @@ void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
 }
 
 void TForm1::SetWordWrap(bool on) {
+  // Each change lays the whole text out again.
   if (on == wordWrap_) return;
-  const std::u16string text = WindowText(CStrings);
-  DWORD selectionStart = 0;
-  DWORD selectionEnd = 0;
-  SendMessageW(CStrings, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
-               reinterpret_cast<LPARAM>(&selectionEnd));
-  const bool hadFocus = GetFocus() == CStrings;
-
-  HWND old = CStrings;
-  HWND box = CreateStrings(on);
-  // Same place in the tab order, font and size as the box it replaces.
-  SetWindowPos(box, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  const Place& place = PlaceOf(kCStrings);
-  MoveWindow(box, Scaled(place.left, dpi_), Scaled(place.top, dpi_), Scaled(place.width, dpi_),
-             Scaled(place.height, dpi_), FALSE);
-  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  recreatingStrings_ = true;
-  SetWindowTextW(box, reinterpret_cast<const wchar_t*>(text.c_str()));
-  recreatingStrings_ = false;
-  SendMessageW(box, EM_SETSEL, selectionStart, selectionEnd);
-  SendMessageW(box, EM_SCROLLCARET, 0, 0);
-  CStrings = box;
-  if (hadFocus) SetFocus(box);
-  DestroyWindow(old);
+  SetTextBoxWrap(CStrings, on);
   wordWrap_ = on;
 }
 

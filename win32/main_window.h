@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window as native Win32 controls: the form's eight controls and their wiring. Every rule
-// comes from app/ (text_commands.h, button_rules.h).
+// comes from app/.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +8,11 @@
 #include <string>
 
 #include "app/button_rules.h"
+#include "app/encode_guard.h"
 #include "app/line_codec.h"
 #include "app/text_model.h"
+#include "crypto/secret_memory.h"
+#include "win32/note.h"
 
 namespace velorna::win32 {
 
@@ -39,13 +42,16 @@ class TForm1 {
   // manager would move it to the button); true when the key was one. A disabled button takes its
   // key and does nothing.
   bool PressAccessKey(const MSG& message);
+  // Whether the text box wraps its lines at its width (the commands turn it on).
+  bool WordWrap() const { return wordWrap_; }
+  // The note shown now (a refused passphrase edit, lines that were not cipher text), for tests.
+  const Note& CurrentNote() const { return note_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
-  HWND CreateStrings(bool wordWrap);
   void ApplyDpi(UINT dpi);
   void FitLabelToText();
   void PaintBevels(HDC context) const;
@@ -57,7 +63,8 @@ class TForm1 {
   void CPassphraseBoxChange();
   void CStringsChange();
 
-  void RunLineCommand(Direction direction);
+  bool PassphraseConfirmed(const SecretU16String& passphrase);
+  void RunLineCommand(Direction direction, const std::u16string& text);
   void ShowRefusal(const UnencodableCharacter& refused);
   void SetWordWrap(bool on);
   void SetCommandButtons(ButtonStates states);
@@ -73,8 +80,9 @@ class TForm1 {
   HFONT font_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool wordWrap_ = false;
-  bool recreatingStrings_ = false;  // the text box's own re-creation is no change of its text
-  HWND focused_ = nullptr;          // the control that has the focus back when the window does
+  EncodeGuard encodeGuard_;  // one flag: whether the passphrase was repeated since it changed
+  Note note_;
+  HWND focused_ = nullptr;  // the control that has the focus back when the window does
 };
 
 }  // namespace velorna::win32

@@ -1,25 +1,66 @@
 // SPDX-License-Identifier: MIT
 // The native window in this process, driven through its controls' messages: the form's layout, the
-// two button rules as wired, and what the commands leave behind (word wrap, undo, focus).
+// two button rules as wired, what the commands leave behind (word wrap, undo, focus), and the
+// guards around them (the repeated passphrase, the notes). The error box and the dialog come
+// through their test hooks, so nothing here waits for a person.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "app/line_codec.h"
+#include "app/window_messages.h"
+#include "win32/edit_boxes.h"
+#include "win32/failure_box.h"
 #include "win32/main_window.h"
+#include "win32/repeat_passphrase_dialog.h"
 
 namespace velorna::win32 {
 namespace {
 
+std::u16string View(const std::wstring& text) {
+  return std::u16string(text.begin(), text.end());
+}
+
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override { form_.Show(SW_SHOWNORMAL); }
+  void SetUp() override {
+    SetFailureBoxHook([this](std::u16string_view text) { failures_.emplace_back(text); });
+    SetDialogHook([this](HWND dialog) {
+      ++dialogs_;
+      answer_(dialog);
+    });
+    form_.Show(SW_SHOWNORMAL);
+  }
+  void TearDown() override {
+    SetFailureBoxHook({});
+    SetDialogHook({});
+  }
+
+  // The dialog's answer, as keys a user would press in its box: typed, then Enter (or Esc).
+  static void Answer(HWND dialog, const std::wstring& typed, WPARAM key = VK_RETURN) {
+    HWND box = GetDlgItem(dialog, kRepeatedPassphraseBox);
+    for (const wchar_t character : typed) PostMessageW(box, WM_CHAR, character, 0);
+    PostMessageW(box, WM_KEYDOWN, key, 0);
+  }
+  // By default the dialog is answered with the passphrase as the box holds it.
+  std::function<void(HWND)> answer_ = [this](HWND dialog) {
+    Answer(dialog, Text(kCPassphraseBox));
+  };
+  int dialogs_ = 0;
+  std::vector<std::u16string> failures_;
 
   HWND Control(ControlId id) const { return GetDlgItem(form_.Handle(), id); }
 
   std::wstring Text(ControlId id) const {
+    if (id == kCStrings) {
+      const std::u16string text = TextBoxText(Control(id));
+      return std::wstring(text.begin(), text.end());
+    }
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Control(id))) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(Control(id), text.data(), static_cast<int>(text.size()))));
@@ -33,6 +74,20 @@ class FormTest : public ::testing::Test {
     SendMessageW(Control(id), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
   }
 
+  // As Ctrl+V would, through the clipboard.
+  void Paste(ControlId id, const wchar_t* text) {
+    HWND box = Control(id);
+    ASSERT_TRUE(OpenClipboard(box));
+    EmptyClipboard();
+    const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text, bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    SendMessageW(box, WM_PASTE, 0, 0);
+  }
+
   void Click(ControlId id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
 
   bool Enabled(ControlId id) const { return IsWindowEnabled(Control(id)) != FALSE; }
@@ -43,9 +98,7 @@ class FormTest : public ::testing::Test {
     return static_cast<std::uint32_t>(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0));
   }
 
-  bool WordWrap() const {
-    return (GetWindowLongPtrW(Control(kCStrings), GWL_STYLE) & ES_AUTOHSCROLL) == 0;
-  }
+  bool WordWrap() const { return form_.WordWrap(); }
 
   TForm1 form_{GetModuleHandleW(nullptr)};
 };
@@ -87,8 +140,8 @@ TEST_F(FormTest, ControlsSitWhereTheFormPlacesThemWithTheirCaptions) {
   EXPECT_EQ(SendMessageW(Control(kCPassphraseBox), EM_GETPASSWORDCHAR, 0, 0), L'#');
   EXPECT_GE(TextLimit(kCPassphraseBox), kNoLimit);
   EXPECT_GE(TextLimit(kCStrings), kNoLimit);
-  EXPECT_EQ(GetWindowLongPtrW(Control(kCStrings), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL),
-            WS_VSCROLL);
+  EXPECT_EQ(GetWindowLongPtrW(Control(kCStrings), GWL_STYLE) & WS_HSCROLL, 0)
+      << "a vertical scroll bar only, when the text needs one";
 }
 
 TEST_F(FormTest, StartsWithTheCommandsOffAndTheFocusInThePassphraseBox) {
@@ -128,47 +181,153 @@ TEST_F(FormTest, TheRuleThatRanLastSetsBothCommandButtons) {
 }
 
 TEST_F(FormTest, ACommandIsOneUndoableEditAndLeavesWordWrapOn) {
-  const std::wstring plain = L"ciao mondo\r\n\r\nriga due\r\nciao mondo\r\n";
+  // The box keeps a paragraph break as a CR, whichever break the text came with.
+  const std::wstring plain = L"ciao mondo\r\rriga due\rciao mondo\r";
   SetText(kCPassphraseBox, L"segreto");
-  SetText(kCStrings, plain.c_str());
+  SetText(kCStrings, L"ciao mondo\r\n\r\nriga due\nciao mondo\r");
+  EXPECT_EQ(Text(kCStrings), plain);
   Click(kButton1);
-  EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==\r\n\r\nxGKAm4DwzxU=\r\ncILpJinuI5lYTA==\r\n");
+  EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==\r\rxGKAm4DwzxU=\rcILpJinuI5lYTA==\r");
   EXPECT_TRUE(WordWrap());
-  EXPECT_GE(TextLimit(kCStrings), kNoLimit) << "the re-made text box has no length cap either";
+  EXPECT_GE(TextLimit(kCStrings), kNoLimit);
   SendMessageW(Control(kCStrings), EM_UNDO, 0, 0);
   EXPECT_EQ(Text(kCStrings), plain);
-  EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), Control(kCPassphraseBox), FALSE), Control(kCStrings))
-      << "the re-made text box keeps its place in the tab order";
 }
 
-// The error box is modal: from another thread, waits up to 10 s for a box that owner shows and
-// presses OK. (Under Wine the box is not always found from another thread, so its words are checked
-// where app/ makes them, in window_messages_test.)
-void CloseErrorBox(HWND owner) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    const HWND box = FindWindowW(L"#32770", nullptr);
-    if (box != nullptr && GetWindow(box, GW_OWNER) == owner) {
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
-TEST_F(FormTest, ARefusedLineKeepsTheTextWithTheRefusedCharacterSelected) {
-  const std::wstring text = L"ciao\r\nriga \u4E2D";
+TEST_F(FormTest, EveryLineBreakAUserSeesEndsALineForTheCommands) {
+  // LF, CR LF, a CR alone, U+2028 and U+2029: each is a new line in the box and in app/'s rule.
   SetText(kCPassphraseBox, L"segreto");
-  SetText(kCStrings, text.c_str());
-  std::thread closer([owner = form_.Handle()] { CloseErrorBox(owner); });
+  Paste(kCStrings, L"uno\ndue\r\ntre\rquattro\u2028cinque\u2029sei");
+  const LRESULT rows = SendMessageW(Control(kCStrings), EM_GETLINECOUNT, 0, 0);
   Click(kButton1);
-  closer.join();
-  EXPECT_EQ(Text(kCStrings), text);
+  LineCodec codec("segreto", Direction::Encode);
+  std::wstring expected;
+  for (const char* line : {"uno", "due", "tre", "quattro", "cinque", "sei"}) {
+    const std::string cipher = codec.Transform(line);
+    expected += std::wstring(cipher.begin(), cipher.end());
+    expected += L'\r';
+  }
+  expected.pop_back();
+  EXPECT_EQ(rows, 6) << "rows the box shows";
+  EXPECT_EQ(Text(kCStrings), expected);
+}
+
+TEST_F(FormTest, ARefusedLineChangesNothingAndSelectsTheCharacter) {
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, L"testo di prima");
+  SetText(kCStrings, L"ciao\rriga \u4E2D");  // a paste over the whole text
+  Click(kButton1);
+  ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_NE(failures_[0].find(u"Riga 2"), std::u16string::npos);
+  EXPECT_EQ(Text(kCStrings), L"ciao\rriga \u4E2D");
+  EXPECT_FALSE(WordWrap()) << "the refused command left the wrapping as it was";
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(Control(kCStrings), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 11u);  // after "ciao", CR LF and "riga "
-  EXPECT_EQ(end, 12u);
+  EXPECT_EQ(start, 10u);  // after "ciao", its break and "riga "
+  EXPECT_EQ(end, 11u);
+  // Its undo history too: Ctrl+Z brings back what the paste replaced.
+  SendMessageW(Control(kCStrings), EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(kCStrings), L"testo di prima");
+}
+
+TEST_F(FormTest, EncodeRefusesAnEmptyPassphraseWhichDecodeTakes) {
+  SetText(kCStrings, L"riga");
+  ASSERT_TRUE(Enabled(kButton1)) << "the text rule ran last";
+  Click(kButton1);
+  ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_EQ(failures_[0], WithFullStop(std::u16string(kEmptyPassphraseText)));
+  EXPECT_EQ(Text(kCStrings), L"riga");
+  EXPECT_EQ(dialogs_, 0);
+  EXPECT_EQ(GetFocus(), Control(kCPassphraseBox));
+  // Old cipher text under the empty passphrase still decodes.
+  SetText(kCStrings, L"WHBZgJGUy62R48aS4Ok=");
+  Click(kButton2);
+  EXPECT_EQ(failures_.size(), 1u);
+  EXPECT_NE(Text(kCStrings), L"WHBZgJGUy62R48aS4Ok=");
+}
+
+TEST_F(FormTest, TheFirstEncodeAfterAChangeAsksForThePassphraseAgain) {
+  const struct {
+    const wchar_t* typed;
+    WPARAM key;
+    bool encoded;
+    bool mismatch;
+  } answers[] = {
+      {L"segretx", VK_RETURN, false, true},   // a typo is refused
+      {L"segreto", VK_ESCAPE, false, false},  // Esc cancels without a word
+      {L"SEGRETO", VK_RETURN, true, false},   // lower-cased alike, as the box stores it
+  };
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, L"ciao mondo");
+  std::wstring title;
+  wchar_t mask = 0;
+  for (const auto& [typed, key, encoded, mismatch] : answers) {
+    SCOPED_TRACE(testing::Message() << "answer " << View(typed).size() << " keys, key " << key);
+    answer_ = [&, typed = typed, key = key](HWND dialog) {
+      title.resize(64);
+      title.resize(static_cast<std::size_t>(GetWindowTextW(dialog, title.data(), 64)));
+      mask = static_cast<wchar_t>(
+          SendDlgItemMessageW(dialog, kRepeatedPassphraseBox, EM_GETPASSWORDCHAR, 0, 0));
+      Answer(dialog, typed, key);
+    };
+    failures_.clear();
+    const int asked = dialogs_;
+    Click(kButton1);
+    EXPECT_EQ(dialogs_, asked + 1);
+    EXPECT_EQ(View(title), kRepeatPassphraseTitle);
+    EXPECT_EQ(mask, L'#');
+    EXPECT_EQ(Text(kCStrings) == L"ciao mondo", !encoded);
+    EXPECT_EQ(failures_.size(), mismatch ? 1u : 0u);
+    if (mismatch && !failures_.empty()) {
+      EXPECT_EQ(failures_[0], WithFullStop(std::u16string(kPassphraseMismatchText)));
+    }
+  }
+  // Confirmed: the next encode and any decode ask nothing, until the passphrase changes.
+  const int asked = dialogs_;
+  Click(kButton2);
+  Click(kButton1);
+  Click(kButton2);
+  EXPECT_EQ(dialogs_, asked);
+  EXPECT_EQ(Text(kCStrings), L"ciao mondo");
+  SetText(kCPassphraseBox, L"segreto2");
+  Click(kButton1);
+  EXPECT_EQ(dialogs_, asked + 1);
+}
+
+TEST_F(FormTest, DecodeNamesTheLinesThatWereNotCipherTextInANoteUntilTheNextEdit) {
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, L"ciao mondo\rj+RGCxgUeXYJUw==\rxGKAm4DwzxU");
+  Click(kButton2);
+  EXPECT_TRUE(failures_.empty()) << "no modal box";
+  EXPECT_EQ(form_.CurrentNote().Control(), Control(kCStrings));
+  EXPECT_EQ(form_.CurrentNote().Text(), MalformedLinesText({2, {1, 3}}));
+  EXPECT_EQ(GetFocus(), Control(kCStrings));
+  SendMessageW(Control(kCStrings), EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(kCStrings), L"ciao mondo\rj+RGCxgUeXYJUw==\rxGKAm4DwzxU");
+  EXPECT_EQ(form_.CurrentNote().Control(), nullptr) << "the edit hid the note";
+  SetText(kCStrings, L"j+RGCxgUeXYJUw==");
+  Click(kButton2);
+  EXPECT_EQ(form_.CurrentNote().Control(), nullptr) << "well-formed cipher text needs no note";
+}
+
+TEST_F(FormTest, ThePassphraseBoxRefusesWithANoteThatNamesNoCharacter) {
+  HWND box = Control(kCPassphraseBox);
+  SendMessageW(box, WM_CHAR, L'A', 0);
+  SendMessageW(box, WM_CHAR, 0x4E2D, 0);
+  EXPECT_EQ(Text(kCPassphraseBox), L"a");
+  EXPECT_EQ(form_.CurrentNote().Control(), box);
+  EXPECT_EQ(form_.CurrentNote().Text(), PassphraseRefusalText());
+  SendMessageW(box, WM_CHAR, L'B', 0);
+  EXPECT_EQ(form_.CurrentNote().Control(), nullptr);
+
+  // A paste goes by the same rule: refused whole, or its first line lower-cased.
+  Paste(kCPassphraseBox, L"x\u4E2Dy");
+  EXPECT_EQ(Text(kCPassphraseBox), L"ab");
+  EXPECT_EQ(form_.CurrentNote().Text(), PassphraseRefusalText());
+  Paste(kCPassphraseBox, L"CD\u2029ef");
+  EXPECT_EQ(Text(kCPassphraseBox), L"abcd");
 }
 
 TEST_F(FormTest, ClearIsUndoableAndPutsTheFocusInTheTextBox) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Drives velorna.exe under Wine on a private X server through its real controls: a passphrase
-# typed in capitals, lines typed into the text box, Alt+C, the text read back through the
-# clipboard and compared with the Linux command-line tool's cipher text and the published lines;
-# then Alt+D back to the plain text, Ctrl+Z to the cipher text again, the clear button and its undo,
-# and a line that cannot be encoded, which must leave the text as it was and show the error box.
+# typed in capitals, lines typed into the text box, Alt+C and the passphrase typed again in its
+# dialog, the text read back through the clipboard and compared with the Linux command-line tool's
+# cipher text and the published lines; then Alt+D back to the plain text, Ctrl+Z to the cipher
+# text again, the clear button and its undo, and a line that cannot be encoded, which must leave
+# the text as it was and show the error box, titled like the window.
 #
 # usage: window_test.sh VELORNA_EXE LINUX_VELORNA_CLI [SCREENSHOT_PNG]
 set -euo pipefail
@@ -88,7 +89,12 @@ type_text x
 press shift+Tab
 [ "$(text_box)" = "$plain" ] || fail "Tab in the text box changed it to: $(text_box)"
 
+# The first encode asks for the passphrase again, in capitals here too.
 press alt+c
+dialog=$(timeout 30 xdotool search --sync --name '^Ripeti la password$' | head -n 1) ||
+  fail "no dialog asked for the passphrase again"
+type_text "$capitals"
+press Return
 expected=$(printf '%s\n' "${lines[@]}" | P=$passphrase "$cli" encode --passphrase-env P)
 [ "$expected" = "$(printf '%s\n' "${published[@]}")" ] || fail "the Linux tool disagrees with the published lines"
 encoded=$(text_box)
@@ -116,21 +122,22 @@ refused=$'ciao\nriga \u4e2d'
 to_clipboard "$refused"
 press ctrl+a ctrl+v
 press alt+c
-# xdotool matches names without regard to case; the box's title is the program file's name.
+# The error box is titled like the window: the one other window of that name.
+error_box() { windows_named Velorna | grep -vx "$window" || true; }
 box=
 for _ in $(seq 40); do
-  box=$(windows_named velorna)
+  box=$(error_box)
   [ -z "$box" ] || break
   sleep 0.5
 done
-[ -n "$box" ] || fail "no error box titled velorna"
+[ -n "$box" ] || fail "no error box titled Velorna"
 [ -z "$screenshot" ] || import -window root "${screenshot%.png}-error.png"
 press Return
 for _ in $(seq 40); do
-  [ -n "$(windows_named velorna)" ] || break
+  [ -n "$(error_box)" ] || break
   sleep 0.5
 done
-[ -z "$(windows_named velorna)" ] || fail "the error box stayed open"
+[ -z "$(error_box)" ] || fail "the error box stayed open"
 [ -n "$(windows_named Velorna)" ] || fail "the window closed with the error box"
 [ "$(text_box)" = "$(printf '%b' "$refused")" ] || fail "a refused encode changed the text: $(text_box)"
 
