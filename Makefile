@@ -93,8 +93,30 @@ test-windows: windows
 	cmake --build build-windows-host -j $(JOBS) --target velorna-cli
 	cd build-windows && ctest --output-on-failure -j $(JOBS)
 
+.PHONY: web test-web
+
+# The web page: app/ and crypto/ compiled to WebAssembly with Debian's emscripten (its optimizer
+# loads Debian's node modules), into build-web/velorna.html and the installable site build-web/site/.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	scripts/deps.sh build web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
+
+# The page in Debian's chromium, driven by Playwright (npm's playwright-core, which downloads no
+# browser), against this tree's own velorna-cli built in build-web-host/.
+test-web: web
+	scripts/deps.sh build web-test
+	command -v npm >/dev/null || scripts/deps.sh npm
+	cmake -S . -B build-web-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-web-host -j $(JOBS) --target velorna-cli
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	VELORNA_WEB_BUILD=$(CURDIR)/build-web VELORNA_CLI=$(CURDIR)/build-web-host/cli/velorna-cli \
+	  node --test --test-concurrency=1 tests/web/
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang build-windows build-windows-host
+	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang build-windows build-windows-host \
+	  build-web build-web-host
