@@ -34,6 +34,21 @@ std::u16string PassphraseRefusalText(char32_t character) {
          u" non esiste in Windows-1252: la password non può contenerlo";
 }
 
+std::u16string MalformedLinesText(const MalformedLines& malformed) {
+  std::u16string numbers;
+  for (const std::size_t lineNumber : malformed.first) {
+    if (!numbers.empty()) numbers += u", ";
+    numbers += Ascii(std::to_string(lineNumber));
+  }
+  if (malformed.count > malformed.first.size()) numbers += u", …";
+  const std::u16string which = malformed.count == 1
+                                   ? u"La riga " + numbers + u" non era testo cifrato ben formato"
+                                   : Ascii(std::to_string(malformed.count)) +
+                                         u" righe non erano testo cifrato ben formato (righe " +
+                                         numbers + u")";
+  return which + u": il testo decodificato non è affidabile. Ctrl+Z riporta il testo di prima.";
+}
+
 std::u16string WithFullStop(std::u16string message) {
   if (!message.empty() && message.back() > u'.') message += u'.';
   return message;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "app/cipher_text_check.h"
 #include "app/text_model.h"
 
 namespace velorna {
@@ -13,6 +15,27 @@ namespace velorna {
 std::u16string LineRefusalText(const UnencodableCharacter& refused);
 // A character that the passphrase box refused, typed or pasted.
 std::u16string PassphraseRefusalText(char32_t character);
+
+// The program's name: the window's title and the title of every message box it shows.
+inline constexpr std::u16string_view kProgramTitle = u"Velorna";
+
+// CODIFICA with the passphrase box empty: refused, nothing changes.
+inline constexpr std::u16string_view kEmptyPassphraseText =
+    u"La password è vuota: chiunque potrebbe decodificare il testo. Scrivi una password prima di "
+    u"codificare";
+
+// The dialog that asks for the passphrase again before the first encode after it changed.
+inline constexpr std::u16string_view kRepeatPassphraseTitle = u"Ripeti la password";
+inline constexpr std::u16string_view kRepeatPassphraseLabel = u"Scrivi di nuovo la password:";
+inline constexpr std::u16string_view kConfirmCaption = u"OK";
+inline constexpr std::u16string_view kCancelCaption = u"Annulla";
+// The repeated passphrase differs: refused, nothing changes.
+inline constexpr std::u16string_view kPassphraseMismatchText =
+    u"Le due password non coincidono: il testo non è stato codificato";
+
+// After DECODIFICA, when some lines were not well-formed cipher text: how many, the first few by
+// number, and how to get the text back.
+std::u16string MalformedLinesText(const MalformedLines& malformed);
 
 // A failure's message as an error box shows it: a full stop is added when its last character sorts
 // after ".".

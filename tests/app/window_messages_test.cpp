@@ -22,5 +22,16 @@ TEST(WindowMessages, ShowTheCharacterBesideItsCode) {
       u"Il carattere «п» (U+043F) non esiste in Windows-1252: la password non può contenerlo");
 }
 
+TEST(WindowMessages, MalformedLinesAreCountedAndTheFirstNamed) {
+  const std::u16string back =
+      u": il testo decodificato non è affidabile. Ctrl+Z riporta il testo di prima.";
+  EXPECT_EQ(MalformedLinesText({1, {3}}), u"La riga 3 non era testo cifrato ben formato" + back);
+  EXPECT_EQ(MalformedLinesText({2, {1, 12}}),
+            u"2 righe non erano testo cifrato ben formato (righe 1, 12)" + back);
+  // More lines than named: the list says it goes on.
+  EXPECT_EQ(MalformedLinesText({40, {1, 2, 3, 4, 5}}),
+            u"40 righe non erano testo cifrato ben formato (righe 1, 2, 3, 4, 5, …)" + back);
+}
+
 }  // namespace
 }  // namespace velorna
