@@ -11,11 +11,13 @@
 #include <string_view>
 
 #include "app/button_rules.h"
-#include "web/pending_rules.h"
+#include "app/cipher_text_check.h"
+#include "app/encode_guard.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"
 #include "crypto/secret_memory.h"
+#include "web/pending_rules.h"
 
 namespace velorna {
 namespace {
@@ -83,9 +85,8 @@ val TakePiece(const val& piece) {
 val EditPassphrase(const val& before, const val& after) {
   const SecretU16String old = SecretFrom(before);
   SecretU16String text = SecretFrom(after);
-  const PassphraseEdit edit =
-      ApplyPassphraseRule(std::span<char16_t>(text.data(), text.size()),
-                          PassphraseEditEnd(old, text));
+  const PassphraseEdit edit = ApplyPassphraseRule(std::span<char16_t>(text.data(), text.size()),
+                                                  PassphraseEditEnd(old, text));
   if (edit.refused) return Refused();
   val result = val::object();
   result.set("refused", false);
@@ -94,10 +95,37 @@ val EditPassphrase(const val& before, const val& after) {
   return result;
 }
 
-// CODIFICA's refusal of the passphrase as it stands, or an empty string when it may encode.
-std::u16string EncodeRefusal(const val& passphrase) {
-  return passphrase["length"].as<std::size_t>() == 0 ? std::u16string(kEmptyPassphraseText)
-                                                     : std::u16string();
+// The page is one window, with one guard over its CODIFICA.
+EncodeGuard& Guard() {
+  static EncodeGuard guard;
+  return guard;
+}
+
+void PassphraseChanged() {
+  Guard().PassphraseChanged();
+}
+
+// What CODIFICA does next: "refuse" (with `message`), "ask" (the passphrase again) or "encode".
+val EncodeStepFor(std::size_t passphraseLength) {
+  val result = val::object();
+  switch (Guard().Next(passphraseLength)) {
+    case EncodeStep::kRefuseEmptyPassphrase:
+      result.set("step", val("refuse"));
+      result.set("message", WithFullStop(std::u16string(kEmptyPassphraseText)));
+      break;
+    case EncodeStep::kAskAgain:
+      result.set("step", val("ask"));
+      break;
+    case EncodeStep::kEncode:
+      result.set("step", val("encode"));
+      break;
+  }
+  return result;
+}
+
+// The dialog's answer: true when it matches (and CODIFICA goes on), else false.
+bool ConfirmPassphrase(const val& passphrase, const val& repeated) {
+  return Guard().Confirm(SecretFrom(passphrase), SecretFrom(repeated));
 }
 
 val Messages() {
@@ -147,7 +175,9 @@ EMSCRIPTEN_BINDINGS(velorna_page) {
   emscripten::function("textButtons", &velorna::TextButtons);
   emscripten::function("passphrasePiece", &velorna::TakePiece);
   emscripten::function("passphraseEdit", &velorna::EditPassphrase);
-  emscripten::function("encodeRefusal", &velorna::EncodeRefusal);
+  emscripten::function("passphraseChanged", &velorna::PassphraseChanged);
+  emscripten::function("encodeStep", &velorna::EncodeStepFor);
+  emscripten::function("confirmPassphrase", &velorna::ConfirmPassphrase);
   emscripten::function("messages", &velorna::Messages);
   emscripten::function("runCommand", &velorna::RunCommand);
 }

@@ -19,8 +19,6 @@
   const failureDialog = byId('failure');
 
   let engine = null;
-  // Set once the passphrase was typed a second time and matched; any change clears it.
-  let passphraseRepeated = false;
 
   // --- Undo of the commands and the clear -------------------------------------------------------
   // Writing a text box's value from a script empties the browser's own undo list, so the page
@@ -68,7 +66,7 @@
 
   function passphraseChanged() {
     passphraseBefore = passphrase.value;
-    passphraseRepeated = false;
+    engine.passphraseChanged();
     setCommandButtons(engine.passphraseButtons(passphrase.value.length));
   }
 
@@ -147,21 +145,19 @@
   }
 
   function encodeCommand() {
-    const refusal = engine.encodeRefusal(passphrase.value);
-    if (refusal) {
-      showFailure(refusal);
-      return;
-    }
-    if (passphraseRepeated) {
+    const next = engine.encodeStep(passphrase.value.length);
+    if (next.step === 'refuse') {
+      showFailure(next.message);
+    } else if (next.step === 'encode') {
       runCommand(true);
-      return;
+    } else {
+      repeatBox.value = '';
+      repeatNote.textContent = '';
+      resetRepeatBox();
+      repeatDialog.returnValue = '';
+      repeatDialog.showModal();
+      repeatBox.focus();
     }
-    repeatBox.value = '';
-    repeatNote.textContent = '';
-    resetRepeatBox();
-    repeatDialog.returnValue = '';
-    repeatDialog.showModal();
-    repeatBox.focus();
   }
 
   repeatDialog.addEventListener('close', () => {
@@ -169,11 +165,10 @@
     const repeated = repeatBox.value;
     repeatBox.value = '';
     if (answer !== 'ok') return;
-    if (repeated !== passphrase.value) {
+    if (!engine.confirmPassphrase(passphrase.value, repeated)) {
       showFailure(engine.messages().passphraseMismatch);
       return;
     }
-    passphraseRepeated = true;
     runCommand(true);
   });
 

@@ -28,14 +28,4 @@ inline PassphraseEdit ApplyPassphraseRule(std::span<char16_t> text, std::size_t 
 }
 inline SecretString PassphraseKey(std::u16string_view t) { return PassphraseBytes(t); }
 inline std::u16string PassphraseRefusalText() { return u"Carattere non in Windows-1252"; }
-inline constexpr std::u16string_view kProgramTitle = u"Velorna";
-inline constexpr std::u16string_view kEmptyPassphraseText = u"La password è vuota";
-inline constexpr std::u16string_view kRepeatPassphraseTitle = u"Ripeti la password";
-inline constexpr std::u16string_view kRepeatPassphraseLabel = u"Scrivi di nuovo la password:";
-inline constexpr std::u16string_view kConfirmCaption = u"OK";
-inline constexpr std::u16string_view kCancelCaption = u"Annulla";
-inline constexpr std::u16string_view kPassphraseMismatchText = u"Le due password non coincidono";
-struct MalformedLines { std::size_t count = 0; std::vector<std::size_t> first; };
-inline MalformedLines FindMalformedLines(std::u16string_view) { return {}; }
-inline std::u16string MalformedLinesText(const MalformedLines&) { return u""; }
 }

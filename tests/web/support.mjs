@@ -117,6 +117,17 @@ export class Form {
     }
   }
 
+  // The browser takes an access key from the keyboard only: Playwright's own key presses lack
+  // the unmodified text it matches.
+  async pressAccessKey(letter) {
+    const cdp = await this.page.context().newCDPSession(this.page);
+    const key = { modifiers: 1, key: letter, code: `Key${letter.toUpperCase()}`, text: letter,
+      unmodifiedText: letter, windowsVirtualKeyCode: letter.toUpperCase().charCodeAt(0) };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await cdp.detach();
+  }
+
   async failureText() {
     await this.failure.waitFor();
     return this.page.locator('#failure-text').textContent();

@@ -141,7 +141,7 @@ describe('the page\'s window rules', () => {
   test('the access keys press their buttons', async () => {
     await form.typePassphrase('segreto');
     await form.setText('j+RGCxgUeXYJUw==');
-    await form.page.keyboard.press('Alt+d');
+    await form.pressAccessKey('d');
     assert.equal(await form.textValue(), 'ciao mondo');
   });
 });
