@@ -64,12 +64,14 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh build-fuzz
 
 # The Debian packages velorna-cli and velorna, built with Debian's hardening flags, into build-package/.
-package:
+# Both carry the web page too, so they build it first.
+package: web
 	scripts/deps.sh build gui package
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
 	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_TESTS=OFF \
+	    -DVELORNA_WEB_PAGE=$(CURDIR)/build-web/velorna.html $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack
 
@@ -80,9 +82,10 @@ test-package: package
 .PHONY: windows test-windows
 
 # The Windows programs, cross-built with mingw-w64 into build-windows/, and their zip.
-windows:
+windows: web
 	scripts/deps.sh build windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVELORNA_WEB_PAGE=$(CURDIR)/build-web/velorna.html \
 	  -DVELORNA_HOST_CLI=$(CURDIR)/build-windows-host/cli/velorna-cli $(CMAKE_FLAGS)
 	cmake --build build-windows -j $(JOBS)
 	cd build-windows && cpack
