@@ -13,11 +13,12 @@
 #include "app/button_rules.h"
 #include "app/cipher_text_check.h"
 #include "app/encode_guard.h"
+#include "app/passphrase_key.h"
+#include "app/passphrase_rule.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"
 #include "crypto/secret_memory.h"
-#include "web/pending_rules.h"
 
 namespace velorna {
 namespace {
