@@ -77,7 +77,7 @@
     box.addEventListener('focus', () => { before = box.value; });
     // Anything else the box took (typing, an input method, a deletion): the rule looks at the text
     // before and after and keeps, lowers or refuses.
-    box.addEventListener('input', () => {
+    const edited = () => {
       const edit = engine.passphraseEdit(before, box.value);
       if (edit.refused) {
         const cursor = box.selectionStart - (box.value.length - before.length);
@@ -92,7 +92,10 @@
       }
       before = box.value;
       changed('');
-    });
+    };
+    // An input method's text is taken whole, when it is composed.
+    box.addEventListener('input', (event) => { if (!event.isComposing) edited(); });
+    box.addEventListener('compositionend', edited);
     box.addEventListener('paste', (event) =>
       insertPiece(event, event.clipboardData.getData('text/plain')));
     box.addEventListener('drop', (event) =>
