@@ -30,8 +30,10 @@ def policy(scripts, style, site: bool) -> str:
         "base-uri 'none'",
         "form-action 'none'",
     ]
+    # The commands' worker runs the page's own engine script, handed over as a blob.
+    directives.append("worker-src blob:" + (" 'self'" if site else ''))
     if site:
-        directives += ["manifest-src 'self'", "worker-src 'self'"]
+        directives.append("manifest-src 'self'")
     return '; '.join(directives)
 
 

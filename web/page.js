@@ -123,9 +123,53 @@
   }
 
   // --- The commands -------------------------------------------------------------------------------
-  function runCommand(encode) {
+  // The commands run in a worker of their own, so that the page goes on responding while a long
+  // text is transformed: the same engine, started from the page's own script text.
+  let commandWorker = null;
+  const pendingCommands = [];
+
+  function startCommandWorker() {
+    const worker = () => {
+      const ready = VelornaEngine();
+      onmessage = async ({ data }) => {
+        const engine = await ready;
+        postMessage(engine.runCommand(data.text, data.passphrase, data.encode));
+      };
+    };
+    const source = `${byId('engine').textContent}\n(${worker})();\n`;
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    commandWorker = new Worker(url);
+    URL.revokeObjectURL(url);
+    commandWorker.onmessage = ({ data }) => pendingCommands.shift()(data);
+  }
+
+  function transform(before, encode) {
+    return new Promise((resolve) => {
+      pendingCommands.push(resolve);
+      commandWorker.postMessage({ text: before, passphrase: passphrase.value, encode });
+    });
+  }
+
+  // While a command runs, nothing that it reads or writes can change.
+  function setBusy(busy) {
+    for (const control of [passphrase, clearButton]) control.disabled = busy;
+    text.readOnly = busy;
+    if (busy) {
+      setCommandButtons({ encode: false, decode: false });
+      document.documentElement.dataset.busy = 'true';
+    } else {
+      delete document.documentElement.dataset.busy;
+    }
+  }
+
+  async function runCommand(encode) {
     const before = text.value;
-    const result = engine.runCommand(before, passphrase.value, encode);
+    const focused = document.activeElement;
+    setBusy(true);
+    const result = await transform(before, encode);
+    setBusy(false);
+    setCommandButtons(engine.textButtons(text.value.length));
+    focused?.focus();
     if (result.refusal !== undefined) {
       // The character is selected first, so that it is in view beside the message.
       text.focus();
@@ -202,7 +246,10 @@
     // passphrase box and the dialogs, which have their own.
     document.addEventListener('keydown', (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-      if (document.activeElement === passphrase || repeatDialog.open || failureDialog.open) return;
+      if (document.activeElement === passphrase || repeatDialog.open || failureDialog.open ||
+          document.documentElement.dataset.busy) {
+        return;
+      }
       const key = event.key.toLowerCase();
       const done = key === 'z' && !event.shiftKey ? undo()
                  : key === 'y' || (key === 'z' && event.shiftKey) ? redo() : false;
@@ -226,6 +273,7 @@
 
   VelornaEngine().then((loaded) => {
     engine = loaded;
+    startCommandWorker();
     applyTexts();
     wire();
     for (const control of [passphrase, text, clearButton]) control.disabled = false;

@@ -35,16 +35,30 @@ const pageTimes = await form.page.evaluate(async ({ text, runs }) => {
   return times;
 }, { text: oneMB, runs });
 
-// The whole command as a person meets it: from the click until the box has laid out its text.
+// The whole command as a person meets it, from the click until the box holds the new text, and
+// the longest time in it that the page did not respond (its longest task).
 async function wholeCommand(text) {
   await form.setText(text);
-  return form.page.evaluate(() => {
-    const box = document.getElementById('text');
+  return form.page.evaluate(() => new Promise((resolve) => {
+    let longest = 0;
+    const observer = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) longest = Math.max(longest, task.duration);
+    });
+    observer.observe({ type: 'longtask' });
     const start = performance.now();
     document.getElementById('encode').click();
-    box.scrollHeight;  // the layout of the new text
-    return performance.now() - start;
-  });
+    const done = new MutationObserver(() => {
+      if (document.documentElement.dataset.busy) return;
+      done.disconnect();
+      document.getElementById('text').scrollHeight;  // the layout of the new text
+      const total = performance.now() - start;
+      setTimeout(() => {
+        observer.disconnect();
+        resolve({ total, longest });
+      }, 100);
+    });
+    done.observe(document.documentElement, { attributes: true });
+  }));
 }
 await form.typePassphrase('segreto');
 await form.setText('x');
@@ -57,5 +71,8 @@ const ratio = best(pageTimes) / best(cliTimes);
 console.log(`velorna-cli encode 1 MB: ${best(cliTimes).toFixed(0)} ms (best of ${runs})`);
 console.log(`page engine encode 1 MB: ${best(pageTimes).toFixed(0)} ms (best of ${runs})`);
 console.log(`ratio page/cli: ${ratio.toFixed(2)} (target <= 3)`);
-console.log(`CODIFICA through the page, 1 MB: ${whole1.toFixed(0)} ms; 10 MB: ${whole10.toFixed(0)} ms`);
+for (const [size, whole] of [['1 MB', whole1], ['10 MB', whole10]]) {
+  console.log(`CODIFICA through the page, ${size}: ${whole.total.toFixed(0)} ms in all, ` +
+              `longest time without response ${whole.longest.toFixed(0)} ms`);
+}
 console.log(`velorna.html: ${statSync(new URL(pageUrl)).size} bytes (target < 1048576)`);

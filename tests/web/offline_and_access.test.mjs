@@ -34,7 +34,9 @@ describe('the page offline and for everyone', () => {
       await form.setText('ciao mondo');
       await form.encodeWith('segreto');
       assert.equal(await form.textValue(), 'j+RGCxgUeXYJUw==');
-      const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`));
+      // The page's own files, and the blob its commands' worker starts from.
+      const own = [`${server.origin}/`, `blob:${server.origin}/`];
+      const elsewhere = requests.filter((url) => !own.some((start) => url.startsWith(start)));
       assert.deepEqual(elsewhere, []);
       await form.page.close();
     });
@@ -49,7 +51,8 @@ describe('the page offline and for everyone', () => {
     await form.typePassphrase('segreto');
     await form.setText('ciao mondo');
     await form.encodeWith('segreto');
-    assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('data:')), []);
+    const own = (url) => url === pageUrl || url.startsWith('data:') || url.startsWith('blob:null/');
+    assert.deepEqual(requests.filter((url) => !own(url)), []);
     const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
     assert.match(policy, /connect-src 'none'/);
     const refused = await page.evaluate(() => fetch('http://127.0.0.1:9/').then(() => 'sent', () => 'refused'));

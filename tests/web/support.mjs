@@ -104,7 +104,9 @@ export class Form {
     }, value);
   }
 
-  textValue() {
+  // The text once the command that is running, if any, has written it.
+  async textValue() {
+    await this.page.waitForSelector('html:not([data-busy])');
     return this.text.evaluate((box) => box.value);
   }
 
