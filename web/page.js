@@ -141,6 +141,15 @@
     commandWorker = new Worker(url);
     URL.revokeObjectURL(url);
     commandWorker.onmessage = ({ data }) => pendingCommands.shift()(data);
+    // A worker that failed (its memory exhausted, say) answers nothing more: its command ends
+    // with the browser's message, and a new worker takes the next one.
+    commandWorker.onerror = (event) => {
+      event.preventDefault();
+      commandWorker.terminate();
+      const waiting = pendingCommands.splice(0);
+      startCommandWorker();
+      for (const resolve of waiting) resolve({ error: event.message || String(event.type) });
+    };
   }
 
   function transform(before, encode) {
