@@ -64,12 +64,14 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh build-fuzz
 
 # The Debian packages velorna-cli and velorna, built with Debian's hardening flags, into build-package/.
-package:
+# Both carry the web page too, so they build it first.
+package: web
 	scripts/deps.sh build gui package
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
 	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELORNA_BUILD_TESTS=OFF \
+	    -DVELORNA_WEB_PAGE=$(CURDIR)/build-web/velorna.html $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack
 
@@ -81,9 +83,10 @@ test-package: package
 
 # The Windows programs, cross-built with mingw-w64 into build-windows/, their zip and their
 # installer.
-windows:
+windows: web
 	scripts/deps.sh build windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVELORNA_WEB_PAGE=$(CURDIR)/build-web/velorna.html \
 	  -DVELORNA_HOST_CLI=$(CURDIR)/build-windows-host/cli/velorna-cli $(CMAKE_FLAGS)
 	cmake --build build-windows -j $(JOBS)
 	cd build-windows && cpack
@@ -95,8 +98,30 @@ test-windows: windows
 	cmake --build build-windows-host -j $(JOBS) --target velorna-cli
 	cd build-windows && ctest --output-on-failure -j $(JOBS)
 
+.PHONY: web test-web
+
+# The web page: app/ and crypto/ compiled to WebAssembly with Debian's emscripten (its optimizer
+# loads Debian's node modules), into build-web/velorna.html and the installable site build-web/site/.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	scripts/deps.sh build web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
+
+# The page in Debian's chromium, driven by Playwright (npm's playwright-core, which downloads no
+# browser), against this tree's own velorna-cli built in build-web-host/.
+test-web: web
+	scripts/deps.sh build web-test
+	command -v npm >/dev/null || scripts/deps.sh npm
+	cmake -S . -B build-web-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-web-host -j $(JOBS) --target velorna-cli
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	VELORNA_WEB_BUILD=$(CURDIR)/build-web VELORNA_CLI=$(CURDIR)/build-web-host/cli/velorna-cli \
+	  node --test --test-concurrency=1 tests/web/
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang build-windows build-windows-host
+	rm -rf build build-asan build-bench build-bench-window build-fuzz build-package build-clang build-windows build-windows-host \
+	  build-web build-web-host

@@ -20,8 +20,8 @@ const std::array<std::uint8_t, 256>& LoweredBytes() {
     for (std::size_t byte = 0; byte < bytes.size(); ++byte) bytes[byte] = static_cast<char>(byte);
     LowerCasePassphraseInPlace(bytes);
     std::array<std::uint8_t, 256> lowered{};
-    std::ranges::transform(bytes, lowered.begin(),
-                           [](char byte) { return static_cast<std::uint8_t>(byte); });
+    std::transform(bytes.begin(), bytes.end(), lowered.begin(),
+                   [](char byte) { return static_cast<std::uint8_t>(byte); });
     return lowered;
   }();
   return table;
@@ -61,12 +61,14 @@ PassphraseEdit ApplyPassphraseRule(std::span<char16_t> text, std::size_t editEnd
 
   const auto head = text.first(headEnd);
   const auto tail = text.subspan(tailStart, tailEnd - tailStart);
-  if (!std::ranges::all_of(head, HasByte) || !std::ranges::all_of(tail, HasByte)) {
+  // Iterator pairs, not std::ranges: the web build's C++ library (emscripten 3.1.6) has none yet.
+  if (!std::all_of(head.begin(), head.end(), HasByte) ||
+      !std::all_of(tail.begin(), tail.end(), HasByte)) {
     return {true, view.size(), editEnd};
   }
-  std::ranges::for_each(head, LowerCase);
-  std::ranges::for_each(tail, LowerCase);
-  std::ranges::copy(tail, text.begin() + static_cast<std::ptrdiff_t>(headEnd));
+  std::for_each(head.begin(), head.end(), LowerCase);
+  std::for_each(tail.begin(), tail.end(), LowerCase);
+  std::copy(tail.begin(), tail.end(), text.begin() + static_cast<std::ptrdiff_t>(headEnd));
   return {false, headEnd + tail.size(), cursor};
 }
 

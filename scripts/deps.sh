@@ -15,6 +15,11 @@ declare -A groups=(
   [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
   # ImageMagick's SVG reader (librsvg) is in the -extra codecs, for scripts/make-icon.sh.
   [icon]="imagemagick libmagickcore-6.q16-6-extra"
+  # The web page: Debian's emscripten (its optimizer loads Debian's node modules) and the browser
+  # the page's tests drive; npm comes with Node.js, or from the npm group where it does not.
+  [web]="emscripten node-acorn binaryen"
+  [web-test]="chromium fonts-dejavu-core"
+  [npm]="npm"
   [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick file nsis"
 )
 

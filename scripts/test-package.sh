@@ -79,7 +79,8 @@ check_files "$gui_deb" \
   /usr/share/doc/velorna/copyright \
   /usr/share/icons/hicolor/scalable/apps/io.velorna.Velorna.svg \
   /usr/share/man/man1/velorna.1.gz \
-  /usr/share/metainfo/io.velorna.Velorna.metainfo.xml
+  /usr/share/metainfo/io.velorna.Velorna.metainfo.xml \
+  /usr/share/velorna/velorna.html
 
 # --- The command line, run from the extracted package -------------------------------------------
 cli_root=$work/cli

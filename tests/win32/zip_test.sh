@@ -41,6 +41,7 @@ for name in "$@"; do
       done
       if $objdump -h "$file" | grep -q '\.debug_'; then fail "$name still holds debug information"; fi
       ;;
+    *.html) ;;  # the web page: a browser reads any line end
     *)
       # Every line feed follows a carriage return.
       if LC_ALL=C grep -qv $'\r$' "$file"; then fail "$name has lines without CRLF"; fi

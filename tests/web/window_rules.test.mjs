@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// The page follows the window's rules through its real controls: the passphrase box, the button
+// rules, the refusals and their messages, the second entry, undo and clear.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { Form, cli, openBrowser, pageUrl } from './support.mjs';
+
+describe('the page\'s window rules', () => {
+  let browser;
+  let form;
+  before(async () => { browser = await openBrowser(); });
+  after(async () => { await browser.close(); });
+  beforeEach(async () => {
+    await form?.page.close();
+    form = await Form.open(browser.context, pageUrl);
+  });
+
+  const enabled = async () => [await form.encode.isEnabled(), await form.decode.isEnabled()];
+
+  test('opens with the focus in Password and both commands disabled; the last rule decides',
+    async () => {
+      assert.equal(await form.page.evaluate(() => document.activeElement.id), 'passphrase');
+      assert.deepEqual(await enabled(), [false, false]);
+      await form.typePassphrase('ab');
+      assert.deepEqual(await enabled(), [false, false]);
+      await form.passphrase.press('c');
+      assert.deepEqual(await enabled(), [true, true]);
+      await form.passphrase.press('Backspace');
+      assert.deepEqual(await enabled(), [false, false]);
+      await form.text.pressSequentially('x');
+      assert.deepEqual(await enabled(), [true, true]);
+    });
+
+  test('Password is masked, lower-cased as typed, and a paste keeps its first line', async () => {
+    assert.equal(await form.passphrase.getAttribute('type'), 'password');
+    assert.equal(await form.passphrase.getAttribute('autocomplete'), 'off');
+    assert.equal(await form.passphrase.getAttribute('spellcheck'), 'false');
+    await form.typePassphrase('SeGrÈTo');
+    assert.equal(await form.passphrase.inputValue(), 'segrèto');
+    for (const [pasted, kept] of [['Uno\r\nDue', 'uno'], ['Uno\u2028due', 'uno'], ['Tre\rx', 'tre']]) {
+      await form.passphrase.fill('');
+      await form.passphrase.evaluate((box, value) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', value);
+        box.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }, pasted);
+      assert.equal(await form.passphrase.inputValue(), kept, JSON.stringify(pasted));
+    }
+  });
+
+  test('a passphrase character outside Windows-1252 is refused with a note that does not show it',
+    async () => {
+      await form.typePassphrase('abc');
+      await form.passphrase.pressSequentially('д');
+      assert.equal(await form.passphrase.inputValue(), 'abc');
+      const note = await form.page.locator('#passphrase-note').textContent();
+      assert.ok(note.length > 0 && !note.includes('д'), note);
+    });
+
+  test('CODIFICA refuses an empty passphrase and a different second entry, changing nothing',
+    async () => {
+      await form.setText('riga');
+      await form.encode.click();
+      assert.match(await form.failureText(), /password/i);
+      await form.page.keyboard.press('Enter');
+      assert.equal(await form.textValue(), 'riga');
+
+      await form.typePassphrase('segreto');
+      await form.encodeWith('segretx');
+      assert.match(await form.failureText(), /password/i);
+      await form.page.keyboard.press('Enter');
+      assert.equal(await form.textValue(), 'riga');
+
+      await form.encode.click();
+      await form.repeat.waitFor();
+      await form.page.keyboard.press('Escape');
+      assert.equal(await form.textValue(), 'riga');
+
+      // Once repeated, the same passphrase is not asked for again; a changed one is.
+      await form.encodeWith('SEGRETO');
+      assert.equal(await form.textValue(), cli('encode', 'segreto', 'riga'));
+      await form.encode.click();
+      assert.equal(await form.repeat.isVisible(), false);
+      await form.passphrase.press('x');
+      await form.encode.click();
+      assert.equal(await form.repeat.isVisible(), true);
+    });
+
+  test('a line with a character outside Windows-1252 is refused, naming line and character',
+    async () => {
+      await form.typePassphrase('segreto');
+      const text = 'prima\nseconda 中 riga\nterza';
+      await form.setText(text);
+      await form.encodeWith('segreto');
+      const message = await form.failureText();
+      assert.match(message, /2/);
+      assert.match(message, /中/);
+      assert.match(message, /U\+4E2D/);
+      await form.page.keyboard.press('Enter');
+      assert.equal(await form.textValue(), text);
+      const selected = await form.text.evaluate((box) => [box.selectionStart, box.selectionEnd]);
+      assert.deepEqual(selected, [text.indexOf('中'), text.indexOf('中') + 1]);
+    });
+
+  test('DECODIFICA names the lines that are not cipher text, and Ctrl+Z brings the text back',
+    async () => {
+      await form.typePassphrase('segreto');
+      const text = 'j+RGCxgUeXYJUw==\nnon cifrato\nxGKAm4DwzxU=';
+      await form.setText(text);
+      await form.decode.click();
+      assert.match(await form.page.locator('#text-note').textContent(), /2/);
+      await form.page.keyboard.press('Control+z');
+      assert.equal(await form.textValue(), text);
+    });
+
+  test('Ctrl+Z undoes a command and the clear, one at a time; Ctrl+Y redoes', async () => {
+    await form.typePassphrase('segreto');
+    await form.setText('ciao mondo');
+    await form.encodeWith('segreto');
+    assert.equal(await form.textValue(), 'j+RGCxgUeXYJUw==');
+    await form.clear.click();
+    assert.equal(await form.textValue(), '');
+    assert.equal(await form.page.evaluate(() => document.activeElement.id), 'text');
+    assert.deepEqual(await enabled(), [false, false]);
+    await form.page.keyboard.press('Control+z');
+    assert.equal(await form.textValue(), 'j+RGCxgUeXYJUw==');
+    await form.decode.focus();  // the undo is the page's, wherever the focus is
+    await form.page.keyboard.press('Control+z');
+    assert.equal(await form.textValue(), 'ciao mondo');
+    await form.page.keyboard.press('Control+y');
+    assert.equal(await form.textValue(), 'j+RGCxgUeXYJUw==');
+    // A refused command leaves nothing to undo.
+    await form.setText('中');
+    await form.encode.click();
+    await form.failureText();
+    await form.page.keyboard.press('Enter');
+    await form.page.keyboard.press('Control+z');
+    assert.equal(await form.textValue(), '中');
+  });
+
+  test('the access keys press their buttons', async () => {
+    await form.typePassphrase('segreto');
+    await form.setText('j+RGCxgUeXYJUw==');
+    await form.pressAccessKey('d');
+    assert.equal(await form.textValue(), 'ciao mondo');
+  });
+});
