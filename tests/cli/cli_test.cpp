@@ -125,6 +125,10 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   WriteFile(scratch.Path("first-line"), "segreto\nnot the passphrase\n");
   WriteFile(scratch.Path("crlf"), "segreto\r\n");
   WriteFile(scratch.Path("no-break"), "segreto");
+  // A pipe takes back nothing read past the passphrase's line: what is written in one piece
+  // arrives in one piece, and the text after the line must still be read as the text.
+  CliCall pipe = {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText};
+  pipe.whileRunning = [](pid_t, int) {};
   struct Source {
     const char* name;
     CliCall call;
@@ -137,6 +141,7 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
       {"file without a break", {{"encode", "--passphrase-file", scratch.Path("no-break")}, kText}},
       {"descriptor 3", {{"encode", "--passphrase-fd", "3"}, kText, {}, "segreto\nrest\n"}},
       {"descriptor 0, then the text", {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText}},
+      {"descriptor 0 on a pipe, then the text, in one piece", pipe},
   };
   for (const Source& source : sources) {
     SCOPED_TRACE(source.name);
@@ -171,6 +176,12 @@ TEST(Cli, AsksOnTheTerminalWithoutEcho) {
       {"encode refuses two different passphrases",
        encode,
        {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETTO\n"}},
+       1,
+       "",
+       "the two passphrases typed differ"},
+      {"encode refuses a typing error of the same length",
+       encode,
+       {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETA\n"}},
        1,
        "",
        "the two passphrases typed differ"},
