@@ -103,6 +103,19 @@ bool EnvironmentLosesItsSecret(pid_t program, const std::string& variable,
   return false;
 }
 
+// Waits up to 10 seconds for /proc to show that the program may never dump a core, soft limit and
+// hard; it may not have got that far when it is first looked at.
+bool CoreDumpsEndUpOff(pid_t program) {
+  const std::string path = "/proc/" + std::to_string(program) + "/limits";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (ReadFile(path).find("Max core file size        0                    0") !=
+        std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 struct Row {
   std::string name;
   CliCall call;
@@ -268,9 +281,7 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
     if (geteuid() == 0) {
       EXPECT_TRUE(EnvironmentLosesItsSecret(program, "VP", "hushhush"));
     }
-    const std::string limits = ReadFile("/proc/" + std::to_string(program) + "/limits");
-    EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos)
-        << limits;
+    EXPECT_TRUE(CoreDumpsEndUpOff(program));
   };
   const auto showsNoneOf = [](std::vector<std::string> pieces) {
     return [pieces](const CliResult& result) {
