@@ -16,14 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/passphrase_key.h"
+#include "app/text_model.h"
+#include "app/transform_lines.h"
+#include "app/window_messages.h"
 #include "qt/document_text.h"
 #include "qt/handler_guard.h"
 #include "qt/keyboard_rules.h"
 #include "qt/passphrase_box.h"
 #include "qt/text_box.h"
-#include "app/text_model.h"
-#include "app/transform_lines.h"
-#include "app/window_messages.h"
 
 namespace velorna {
 namespace {
@@ -169,8 +170,7 @@ void TForm1::RunLineCommand(Direction direction) {
   const QString text = CStrings->document()->toRawText();  // keeps U+00A0 and the separators
   std::optional<std::u16string> result;
   try {
-    result =
-        TransformLines(ViewOf(text), PassphraseBytes(ViewOf(CPassphraseBox->text())), direction);
+    result = TransformLines(ViewOf(text), PassphraseKey(ViewOf(CPassphraseBox->text())), direction);
   } catch (const ETextModel& refusal) {
     if (!refusal.Unencodable()) throw;
     ShowRefusal(*refusal.Unencodable());
