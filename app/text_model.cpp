@@ -196,11 +196,12 @@ bool AppendTextAsBytesTo(std::string_view utf8, String& bytes, const Refused& re
 
 }  // namespace
 
-void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where) {
-  AppendTextAsBytesTo(utf8, bytes, [where](std::size_t position, char32_t character) {
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where,
+                       std::size_t offset) {
+  AppendTextAsBytesTo(utf8, bytes, [where, offset](std::size_t position, char32_t character) {
     if (character == 0) {
       throw ETextModel(std::string(where) + ": invalid UTF-8 at byte " +
-                       std::to_string(position + 1));
+                       std::to_string(offset + position + 1));
     }
     throw ETextModel(RefusalMessage(where, character));
   });

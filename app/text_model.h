@@ -65,7 +65,9 @@ std::string TextToBytesForDecoding(std::string_view utf8);
 // Appending forms of the above for callers that reuse their buffers line after line. `where`
 // starts the error message ("line 3", "passphrase").
 void AppendBytesAsText(std::string_view bytes, std::string& text);
-void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
+// `offset`: where `utf8` starts in its line, for a line converted in pieces.
+void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where,
+                       std::size_t offset = 0);
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
 
 // UTF-16 forms, for text as windows hold it. A surrogate pair is one character: beyond U+FFFF, so

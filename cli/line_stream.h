@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The line loop of velorna-cli: reads lines one at a time, transforms each and writes it with its
-// own line break, in memory that does not grow with the input (only with its longest line).
+// The line loop of velorna-cli: reads lines a piece at a time, transforms each piece and writes it,
+// then the line's own break, in memory that grows neither with the input nor with its lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 #include "app/line_codec.h"
+#include "cli/line_reader.h"
+#include "cli/piece_codec.h"
 
 namespace velorna::cli {
 
@@ -14,11 +17,12 @@ struct StreamSettings {
   Direction direction = Direction::Encode;
   bool raw = false;       // bytes as they are, instead of UTF-8 text <-> Windows-1252
   std::string inputName;  // for messages
+  std::size_t pieceSize = LineReader::kDefaultBufferSize;
 };
 
-// Throws CliError on a read or write failure, ETextModel on a line that cannot be encoded, and
-// ELineTooLong; every message names the line.
-void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
+// Throws CliError on a read or write failure and on a line too long for the framework, ETextModel
+// on a line that cannot be encoded; every message names the line.
+void TransformStream(int input, std::FILE* output, PieceCodec& codec,
                      const StreamSettings& settings);
 
 }  // namespace velorna::cli

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/line_codec.h"
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/line_stream.h"
@@ -15,6 +14,7 @@
 #include "cli/output_file.h"
 #include "cli/passphrase.h"
 #include "cli/platform.h"
+#include "cli/shown_name.h"
 #include "crypto/blowfish.h"
 #include "crypto/sha1.h"
 
@@ -24,7 +24,6 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr std::size_t kInputBufferSize = 1 << 18;
 
 int ReportFailure(const std::string& message, int status) {
   std::fprintf(stderr, "velorna-cli: %s\n", message.c_str());
@@ -41,34 +40,35 @@ int RunSelfTest() {
 }
 
 // Opens the input at once, so that an unreadable file fails before any output.
-std::FILE* OpenInput(const Options& options) {
-  if (!options.input) return stdin;
+int OpenInput(const Options& options) {
+  if (!options.input) return 0;
   const std::string& name = *options.input;
   if (platform::KindOf(name) == platform::FileKind::Directory) {
-    throw CliError("cannot read " + name + ": it is a directory");
+    throw CliError("cannot read " + ShownName(name) + ": it is a directory");
   }
-  std::FILE* input = platform::OpenStreamForReading(name);
-  if (input == nullptr) throw CliError(platform::SystemErrorText("cannot read " + name));
+  const int input = platform::OpenForReading(name);
+  if (input < 0) throw CliError(platform::SystemErrorText("cannot read " + ShownName(name)));
   return input;
 }
 
 int RunCoding(const Options& options) {
   ClaimPassphraseSource(options.passphrase);
-  std::FILE* input = OpenInput(options);
-  std::setvbuf(input, nullptr, _IOFBF, kInputBufferSize);
+  const int input = OpenInput(options);
   struct InputCloser {
-    std::FILE* file;
+    int fd;
     ~InputCloser() {
-      if (file != stdin) std::fclose(file);
+      if (fd != 0) platform::CloseDescriptor(fd);
     }
   } closer{input};
 
   Output output(options.output);
   const Direction direction =
       options.command == Command::Encode ? Direction::Encode : Direction::Decode;
-  const std::unique_ptr<LineCodec> codec = KeyedCodec(options.passphrase, direction);
+  const std::unique_ptr<PieceCodec> codec = KeyedCodec(options.passphrase, direction, input);
+  // Only now: a program ended at the passphrase prompt leaves no file behind.
+  output.Open();
   const StreamSettings settings{direction, options.raw,
-                                options.input ? *options.input : "standard input"};
+                                options.input ? ShownName(*options.input) : "standard input"};
   TransformStream(input, output.Stream(), *codec, settings);
   output.Commit();
   return kExitSuccess;

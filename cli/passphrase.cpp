@@ -10,6 +10,7 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
+#include "cli/shown_name.h"
 
 namespace velorna::cli {
 
@@ -41,7 +42,8 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
         platform::ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
     if (count == 0) break;
     const std::string_view read(block.data(), count);
-    // Reading stops at the first line break: what lies past it is not the passphrase's.
+    // Reading stops at the first LF: what lies past it is not the passphrase's. (A stream cannot
+    // give back the byte after a CR; the line is cut at any other break below.)
     const auto lineEnd = static_cast<std::size_t>(std::ranges::find(read, '\n') - read.begin());
     if (line.size() + lineEnd > kMaxPassphraseSize) {
       throw CliError("the passphrase from " + what + " is longer than 1 MiB");
@@ -55,9 +57,12 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
     end = LineEnd::LineBreak;
     break;
   }
-  // The line without its break, as the text's lines are split.
+  // Notepad starts a file with a byte-order mark; it is no part of the passphrase.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(line).starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  // The first line only, cut at any break, as the text's lines are split.
   std::string_view whole(line);
-  if (const std::optional<LineSpan<char>> first = TakeLine(whole, LineRule::Raw))
+  if (const std::optional<LineSpan<char>> first = TakeLine(whole, LineRule::Text))
     line.resize(first->text.size());
   return end;
 }
@@ -82,8 +87,9 @@ void AskOnTerminal(bool confirm, SecretString& passphrase) {
   }
 }
 
-// The passphrase as typed or stored, before any conversion.
-SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
+// The passphrase as typed or stored, before any conversion. `input` is the descriptor the text is
+// read from.
+SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int input) {
   SecretString passphrase;
   switch (source.kind) {
     case PassphraseSourceKind::Environment: {
@@ -98,12 +104,21 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
       break;
     }
     case PassphraseSourceKind::File: {
+      const std::string shown = ShownName(source.name);
       const int fd = platform::OpenForReading(source.name);
       if (fd < 0) {
-        throw CliError(platform::SystemErrorText("cannot open passphrase file " + source.name));
+        throw CliError(platform::SystemErrorText("cannot open passphrase file " + shown));
       }
       try {
-        ReadFirstLine(fd, passphrase, source.name, true);
+        // A file read anew from its start would give its first line twice: as the passphrase,
+        // then as text.
+        if (platform::IsRegularFile(fd) && platform::SameFile(fd, input)) {
+          throw CliError("the passphrase file " + shown +
+                         " is the input itself; keep the passphrase in a file of its own");
+        }
+        // Anything else (/dev/stdin on a pipe, a FIFO) is a stream that others read on: nothing
+        // past the passphrase's line is taken from it.
+        ReadFirstLine(fd, passphrase, shown, platform::IsRegularFile(fd));
       } catch (...) {
         platform::CloseDescriptor(fd);
         throw;
@@ -124,6 +139,15 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
     throw CliError(
         "the passphrase is empty: cipher text made with it would protect nothing; give one");
   }
+  // The window's passphrase box cannot take a control character: cipher text keyed with one
+  // could be decoded nowhere else. Decoding still takes it, for what was made so.
+  if (encoding && std::ranges::any_of(passphrase, [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+      })) {
+    throw CliError(
+        "the passphrase has a control character (a tab, a NUL, ...), which the window's "
+        "passphrase box cannot take; nothing was encoded");
+  }
   return passphrase;
 }
 
@@ -136,10 +160,11 @@ void ClaimPassphraseSource(const PassphraseSource& source) {
   }
 }
 
-std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction) {
-  const SecretString passphrase = ReadPassphrase(source, direction == Direction::Encode);
+std::unique_ptr<PieceCodec> KeyedCodec(const PassphraseSource& source, Direction direction,
+                                       int input) {
+  const SecretString passphrase = ReadPassphrase(source, direction == Direction::Encode, input);
   try {
-    return std::make_unique<LineCodec>(PassphraseKey(passphrase), direction);
+    return std::make_unique<PieceCodec>(PassphraseKey(passphrase), direction);
   } catch (const ETextModel&) {
     throw CliError(
         "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte, as "

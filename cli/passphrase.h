@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/line_codec.h"
 #include "cli/options.h"
+#include "cli/piece_codec.h"
 #include "crypto/secret_memory.h"
 
 namespace velorna::cli {
@@ -21,7 +21,10 @@ void ClaimPassphraseSource(const PassphraseSource& source);
 // CliError when there is none, when it has a character with no such byte (the message never
 // quotes the passphrase), or when it is empty and `direction` encodes (cipher text made with no
 // passphrase protects nothing; decoding still takes one, for old cipher text). When encoding at
-// the terminal, it is asked twice.
-std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction);
+// the terminal, it is asked twice. A passphrase file that is the input file itself (descriptor
+// `input`) is refused; one that is not a regular file is read as a descriptor is, taking nothing
+// past its first line. A control character is refused when encoding.
+std::unique_ptr<PieceCodec> KeyedCodec(const PassphraseSource& source, Direction direction,
+                                       int input);
 
 }  // namespace velorna::cli

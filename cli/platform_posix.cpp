@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: MIT
-// The POSIX implementation of the CLI's platform interface.
+// The POSIX implementation of the CLI's platform interface. Linux-only calls (prctl, extended
+// attributes) are marked where they are made.
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#include <sys/xattr.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
+
+extern char** environ;
 
 #include "cli/cli_error.h"
 #include "cli/platform.h"
@@ -41,8 +50,13 @@ std::string SystemErrorText(const std::string& what) {
 void KeepMemoryPrivate() {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+#if defined(__linux__)
+  // Linux only: others of the same user may not read the process's memory or environment.
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
+
+const bool kHasDescriptorNumbers = true;
 
 bool IsDescriptorOpen(int fd) {
   return fcntl(fd, F_GETFD) >= 0;
@@ -64,6 +78,18 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& 
   }
 }
 
+bool IsRegularFile(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool SameFile(int fd, int other) {
+  struct stat one {};
+  struct stat two {};
+  return fstat(fd, &one) == 0 && fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
+}
+
 bool CanGiveBack(int fd) {
   struct stat status {};
   return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && lseek(fd, 0, SEEK_CUR) >= 0;
@@ -80,21 +106,55 @@ std::optional<std::string_view> EnvironmentVariable(const std::string& name) {
 }
 
 void ScrubEnvironmentVariable(const std::string& name) {
-  // Overwritten where it lies first: the original environment stays readable from outside the
-  // process (in /proc) even after it is removed from the list.
-  if (char* value = std::getenv(name.c_str())) SecureFill(value, 0, std::strlen(value));
+  // Every entry of that name is overwritten where it lies first (a program may be started with
+  // two): the original environment stays readable from outside the process (in /proc) even after
+  // it is removed from the list.
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, name.c_str(), name.size()) == 0 && (*entry)[name.size()] == '=') {
+      char* value = *entry + name.size() + 1;
+      SecureFill(value, 0, std::strlen(value));
+    }
+  }
   unsetenv(name.c_str());
-}
-
-std::ptrdiff_t ReadLine(char** buffer, std::size_t* capacity, std::FILE* input) {
-  return getline(buffer, capacity, input);
 }
 
 // ---- Signals: one handler for the prompt's terminal and for the output's temporary file. ----
 
 namespace {
 
-constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal that can be caught and whose default ends the program; the real-time ones as well
+// (RealTimeSignals below).
+constexpr std::array kEndingSignals = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+};
+constexpr std::size_t kMostRealTimeSignals = 64;
+
+std::vector<int> RealTimeSignals() {
+  std::vector<int> signals;
+#if defined(SIGRTMIN)
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    signals.push_back(signalNumber);
+#endif
+  return signals;
+}
+
+// Both kinds, for the handlers and for the mask around the temporary file's creation.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
+  const std::vector<int> realTime = RealTimeSignals();
+  signals.insert(signals.end(), realTime.begin(), realTime.end());
+  return signals;
+}
 
 // What the handler may touch: plain data set before the handler can run.
 volatile std::sig_atomic_t gPrompting = 0;
@@ -110,7 +170,8 @@ struct SavedAction {
   int signalNumber;
   struct sigaction action;
 };
-std::array<SavedAction, kEndingSignals.size() + 1> gSavedActions;
+std::array<SavedAction, kEndingSignals.size() + kMostRealTimeSignals + 1> gSavedActions;
+std::size_t gSavedCount = 0;
 bool gHandlersInstalled = false;
 
 void WriteToTerminal(const char* bytes, std::size_t size) {
@@ -158,8 +219,12 @@ void OnStop(int signalNumber) {
 void InstallHandler(std::size_t slot, int signalNumber, void (*handler)(int)) {
   gSavedActions[slot].signalNumber = signalNumber;
   sigaction(signalNumber, nullptr, &gSavedActions[slot].action);
-  // A signal ignored from the start (nohup) stays ignored.
-  if (gSavedActions[slot].action.sa_handler == SIG_IGN) return;
+  // A signal ignored from the start (nohup) stays ignored, and a handler already there (a
+  // sanitizer's) stays in place.
+  if ((gSavedActions[slot].action.sa_flags & SA_SIGINFO) != 0 ||
+      gSavedActions[slot].action.sa_handler != SIG_DFL) {
+    return;
+  }
   struct sigaction action {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
@@ -171,13 +236,15 @@ void UpdateHandlers() {
   const bool wanted = gPrompting || gRemoving;
   if (wanted == gHandlersInstalled) return;
   if (wanted) {
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      InstallHandler(i, kEndingSignals[i], OnEndingSignal);
+    gSavedCount = 0;
+    for (const int signalNumber : EndingSignals()) {
+      if (gSavedCount + 1 == gSavedActions.size()) break;
+      InstallHandler(gSavedCount++, signalNumber, OnEndingSignal);
     }
-    InstallHandler(kEndingSignals.size(), SIGTSTP, OnStop);
+    InstallHandler(gSavedCount++, SIGTSTP, OnStop);
   } else {
-    for (const SavedAction& saved : gSavedActions) {
-      sigaction(saved.signalNumber, &saved.action, nullptr);
+    for (std::size_t i = 0; i < gSavedCount; ++i) {
+      sigaction(gSavedActions[i].signalNumber, &gSavedActions[i].action, nullptr);
     }
   }
   gHandlersInstalled = wanted;
@@ -272,6 +339,177 @@ std::string FinalTarget(const std::string& path) {
   return current.string();
 }
 
+std::optional<int> DescriptorNamedBy(const std::string& path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(prefix)) continue;
+    const char* first = path.data() + prefix.size();
+    const char* last = path.data() + path.size();
+    int fd = -1;
+    const auto [end, error] = std::from_chars(first, last, fd);
+    if (error == std::errc() && end == last && first != last && fd >= 0) return fd;
+  }
+  return std::nullopt;
+}
+
+std::FILE* StreamOnDescriptor(int fd) {
+  if (fd == 1) return stdout;
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = fdopen(copy, "wb");
+  if (stream == nullptr) {
+    const int savedErrno = errno;
+    close(copy);
+    errno = savedErrno;
+  }
+  return stream;
+}
+
+namespace {
+
+// The rule the kernel applies to links with fs.protected_symlinks, applied whatever the setting:
+// in a sticky folder anyone may write, only a link of the user or of the folder's owner leads on.
+bool MayFollow(const std::string& link, const struct stat& linkStatus) {
+  struct stat folder {};
+  if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folder.st_uid;
+}
+
+}  // namespace
+
+bool FindOutputPlace(const std::string& path, OutputPlace& place) {
+  namespace fs = std::filesystem;
+  fs::path current = path;
+  // The links are followed here, each under the rule above, so that the temporary file is made
+  // beside the file they end at; as many as the system follows before it calls it a loop.
+  constexpr int kMostLinks = 40;
+  int hop = 0;
+  for (struct stat status{}; lstat(current.c_str(), &status) == 0 && S_ISLNK(status.st_mode);) {
+    if (++hop > kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    if (!MayFollow(current.string(), status)) {
+      errno = EACCES;
+      return false;
+    }
+    std::error_code error;
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  place.file = current.string();
+  // As `>` opens it, without creating or truncating it, and without following a link put there
+  // since.
+  const int fd = open(place.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      place.kind = FileKind::Missing;
+      return true;
+    }
+    if (errno == EISDIR) {
+      place.kind = FileKind::Directory;
+      return true;
+    }
+    return false;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    const int savedErrno = errno;
+    close(fd);
+    errno = savedErrno;
+    return false;
+  }
+  if (S_ISREG(status.st_mode)) {
+    close(fd);
+    place.kind = FileKind::Regular;
+    return true;
+  }
+  // A device, pipe or socket is written as it is, without truncating it.
+  place.kind = FileKind::Other;
+  place.stream = fdopen(fd, "wb");
+  if (place.stream == nullptr) {
+    const int savedErrno = errno;
+    close(fd);
+    errno = savedErrno;
+    return false;
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+bool CanCreateFilesIn(const std::string& folder) {
+  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string TemporaryNameBeside(const std::string& file) {
+  namespace fs = std::filesystem;
+  const fs::path path(file);
+  constexpr std::string_view kSuffix = ".velorna-XXXXXX";
+  std::string name = path.filename().string();
+  // The folder's longest name; the file's own name is cut to leave room for what is added.
+  long longest = pathconf(FolderOf(file).c_str(), _PC_NAME_MAX);
+  if (longest <= 0) longest = NAME_MAX;
+  const std::size_t room = static_cast<std::size_t>(longest) - 1 - kSuffix.size();
+  if (name.size() > room) {
+    name.resize(room);
+    // Not in the middle of a UTF-8 character.
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+      name.pop_back();
+    if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0) name.pop_back();
+  }
+  return (path.parent_path() / ("." + name + std::string(kSuffix))).string();
+}
+
+bool HasOtherNames(const std::string& file) {
+  struct stat status {};
+  return stat(file.c_str(), &status) == 0 && status.st_nlink > 1;
+}
+
+bool TakeAttributesOf(std::FILE* temporary, const std::string& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return false;
+  const int fd = fileno(temporary);
+  // Owner first: a change of owner clears the permission bits it does not keep. Never setuid,
+  // setgid or sticky: the output is data.
+  if ((status.st_uid != geteuid() || status.st_gid != getegid()) &&
+      fchown(fd, status.st_uid, status.st_gid) != 0) {
+    return false;
+  }
+  if (fchmod(fd, status.st_mode & 0777) != 0) return false;
+#if defined(__linux__)
+  // Linux only: the extended attributes, ACLs among them (system.posix_acl_access).
+  const ssize_t size = listxattr(file.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  const ssize_t listed = listxattr(file.c_str(), names.data(), names.size());
+  if (listed < 0) return false;
+  std::vector<char> value;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t valueSize = getxattr(file.c_str(), name, nullptr, 0);
+    if (valueSize < 0) return false;
+    value.resize(static_cast<std::size_t>(valueSize));
+    if (getxattr(file.c_str(), name, value.data(), value.size()) != valueSize ||
+        fsetxattr(fd, name, value.data(), value.size(), 0) != 0) {
+      return false;
+    }
+  }
+#endif
+  return true;
+}
+
 unsigned PermissionsFor(const std::string& path) {
   struct stat status {};
   // Never setuid, setgid or sticky: the output is data.
@@ -287,7 +525,7 @@ std::FILE* CreateTemporaryFile(std::string& pattern) {
   sigset_t ending;
   sigset_t previous;
   sigemptyset(&ending);
-  for (const int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
+  for (const int signalNumber : EndingSignals()) sigaddset(&ending, signalNumber);
   sigprocmask(SIG_BLOCK, &ending, &previous);
   const int fd = mkstemp(pattern.data());
   const int createErrno = errno;

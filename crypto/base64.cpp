@@ -80,13 +80,25 @@ std::int32_t Base64EncodeBytes(const std::uint8_t* input, char* output, std::int
 }
 
 std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int32_t size) {
+  // Before the first group the slots start at 0.
+  Base64DecoderSlots slots;
+  return Base64DecodeBytes(input, output, size, slots);
+}
+
+std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int32_t size,
+                               Base64DecoderSlots& slots) {
   const std::int32_t groups = size / 4;
-  // The slots live for the whole call: a character outside the alphabet keeps the value set at the
-  // same place in an earlier group. Before the first group they start at 0.
-  std::uint8_t slot[4] = {0, 0, 0, 0};
+  // The slots live across groups: a character outside the alphabet keeps the value set at the
+  // same place in an earlier group.
+  std::uint8_t* const slot = slots.value;
   // A plain group's slots are set only when a group that needs them follows: from its bits.
   bool slotsInBits = false;
   std::uint32_t lastBits = 0;
+  const auto setSlotsFromBits = [&] {
+    for (int j = 0; j < 4; ++j)
+      slot[j] = static_cast<std::uint8_t>((lastBits >> (18 - 6 * j)) & 63);
+    slotsInBits = false;
+  };
   std::uint8_t* const start = output;
   for (std::int32_t g = 0; g < groups; ++g, input += 4) {
     const auto* chars = reinterpret_cast<const std::uint8_t*>(input);
@@ -102,11 +114,7 @@ std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int
       slotsInBits = true;
       continue;
     }
-    if (slotsInBits) {
-      for (int j = 0; j < 4; ++j)
-        slot[j] = static_cast<std::uint8_t>((lastBits >> (18 - 6 * j)) & 63);
-      slotsInBits = false;
-    }
+    if (slotsInBits) setSlotsFromBits();
     const std::uint8_t v0 = kDecodeTable.value[chars[0]], v1 = kDecodeTable.value[chars[1]],
                        v2 = kDecodeTable.value[chars[2]], v3 = kDecodeTable.value[chars[3]];
     const std::uint8_t value[4] = {v0, v1, v2, v3};
@@ -119,6 +127,8 @@ std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int
     if (slot[3] == kPad) continue;
     *output++ = static_cast<std::uint8_t>((slot[2] << 6) | slot[3]);
   }
+  // The next run starts from the slots this one leaves.
+  if (slotsInBits) setSlotsFromBits();
   return static_cast<std::int32_t>(output - start);
 }
 

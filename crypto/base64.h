@@ -22,6 +22,15 @@ inline constexpr std::size_t kBase64MaxChars = std::numeric_limits<std::int32_t>
 std::int32_t Base64EncodeBytes(const std::uint8_t* input, char* output, std::int32_t size);
 // Writes at most (size / 4) * 3 bytes; returns the count written.
 std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int32_t size);
+
+// The values a character outside the alphabet falls back on, one per place in a group. A text
+// decoded in runs of whole groups, each run starting from the slots the one before left, gives
+// what one call over the whole text gives.
+struct Base64DecoderSlots {
+  std::uint8_t value[4] = {0, 0, 0, 0};
+};
+std::int32_t Base64DecodeBytes(const char* input, std::uint8_t* output, std::int32_t size,
+                               Base64DecoderSlots& slots);
 std::string Base64EncodeText(std::string_view bytes);
 std::string Base64DecodeText(std::string_view text);
 // Base64DecodeText into a caller's buffer, which keeps its capacity.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,19 @@ bool CoreDumpsEndUpOff(pid_t program) {
     if (ReadFile(path).find("Max core file size        0                    0") !=
         std::string::npos)
       return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits up to 10 seconds for the program to sleep (in a read that waits for input), as its state
+// in /proc, readable by anyone, shows.
+bool WaitsForInput(pid_t program) {
+  const std::string path = "/proc/" + std::to_string(program) + "/stat";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string status = ReadFile(path);
+    const std::size_t end = status.rfind(')');
+    if (end != std::string::npos && status.substr(end + 2, 1) == "S") return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -239,12 +253,21 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   WriteFile(setuid, kOldContents);
   fs::permissions(setuid, static_cast<fs::perms>(04755));
 
-  // Four lines, the third of 64 MiB, read where 48 MiB of address space is all there is.
-  std::string longThirdLine = "uno\ndue\n" + std::string(64 << 20, 'x') + "\nquattro\n";
+  // Four lines, the third of 24 MiB, encoded and decoded where 16 MB of address space is all
+  // there is: memory does not grow with a line (it took 1.6 GB for a line of 500 MB).
+  const std::string longThirdLine = "uno\ndue\n" + std::string(24 << 20, 'x') + "\nquattro\n";
   WriteFile(scratch.Path("long-third-line.txt"), longThirdLine);
-  longThirdLine = {};
-  CliCall outOfMemory = {with(encode, {scratch.Path("long-third-line.txt"), "-o", kept}), "", env};
-  outOfMemory.memoryLimitKiB = 48000;
+  const fs::path longCipher = scratch.Path("long-cipher.txt");
+  CliCall longLineEncoded = {with(encode, {scratch.Path("long-third-line.txt"), "-o", longCipher}),
+                             "", env};
+  longLineEncoded.memoryLimitKiB = 16000;
+  const auto decodesBackInTheSameMemory = [&](const CliResult&) {
+    CliCall decoded = {with(decode, {longCipher}), "", env};
+    decoded.memoryLimitKiB = 16000;
+    const CliResult result = RunCli(decoded);
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_TRUE(result.output == longThirdLine) << "decoded text differs";
+  };
 
   // Started without standard input, the program must not read its own temporary output file in
   // its place (it took descriptor 0 and replaced the file with nothing, exit 0).
@@ -320,7 +343,7 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   };
 
   const std::string controls("a\0b\x01\x1b\x7f\tc\n", 9);
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       // Passphrases: any length up to 1 MiB makes a key, the SHA-1 digest of its bytes.
       {.name = "empty passphrase: encode refuses it",
        .call = {with(encode, {"-o", kept}), "ciao\n", {"VP="}},
@@ -518,13 +541,10 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
              ASSERT_EQ(stat(setuid.c_str(), &status), 0);
              EXPECT_EQ(status.st_mode & 07777, 0755u);
            }},
-      {.name = "a failed read is a failure (here no memory for a long line)",
-       .call = outOfMemory,
-       .status = 1,
+      {.name = "a line of 24 MiB in 16 MB of memory, both ways",
+       .call = longLineEncoded,
        .output = "",
-       .error = "cannot read " + scratch.Path("long-third-line.txt").string() +
-                ": Cannot allocate memory",
-       .check = keptUnchanged},
+       .check = decodesBackInTheSameMemory},
       {.name = "no standard input at all",
        .call = noInput,
        .status = 1,
@@ -534,6 +554,12 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
       interrupted(SIGINT),
       interrupted(SIGTERM),
       interrupted(SIGHUP),
+      // Every other signal that ends a program removes it too (these left it behind).
+      interrupted(SIGUSR1),
+      interrupted(SIGALRM),
+      interrupted(SIGPIPE),
+      interrupted(SIGXFSZ),
+      interrupted(SIGRTMIN + 1),
       {.name = "output file, then SIGTERM the moment its temporary file exists",
        .call = endedAtCreation,
        .status = -1,
@@ -567,6 +593,190 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .status = 1,
        .error = "cannot write standard output: No space left on device"},
   };
+
+  // ---- The shell's ways with files, kept by -o and the passphrase file. ----
+  const std::string ciao = Encoded("segreto", {"ciao"});
+  const auto holds = [](fs::path file, std::string contents) {
+    return [file, contents](const CliResult&) { EXPECT_EQ(ReadFile(file), contents) << file; };
+  };
+
+  // The passphrase file is standard input: a pipe gives its first line and leaves the rest as the
+  // text (the text was swallowed, exit 0); the input file itself is refused (its first line was
+  // taken twice).
+  const fs::path fromPipe = scratch.Path("from-pipe.txt");
+  CliCall passphraseFromPipe = {{"encode", "--passphrase-file", "/dev/stdin", "-o", fromPipe},
+                                "segreto\nciao\n"};
+  passphraseFromPipe.whileRunning = [](pid_t, int) {};
+  rows.push_back({.name = "passphrase file /dev/stdin on a pipe: its first line only",
+                  .call = passphraseFromPipe,
+                  .output = "",
+                  .check = holds(fromPipe, ciao)});
+  rows.push_back({.name = "passphrase file /dev/stdin that is the input file",
+                  .call = {{"encode", "--passphrase-file", "/dev/stdin"}, "segreto\nciao\n"},
+                  .status = 1,
+                  .output = "",
+                  .error = "the passphrase file /dev/stdin is the input itself"});
+
+  // -o /dev/stdout writes to the descriptor the shell set up: appending to a file adds to it (the
+  // file was wiped).
+  const fs::path log = scratch.Path("log.txt");
+  WriteFile(log, "kept line\n");
+  CliCall appended = {with(encode, {"-o", "/dev/stdout"}), "ciao\n", env};
+  appended.standardOutput = log;
+  appended.standardOutputAppends = true;
+  rows.push_back({.name = "-o /dev/stdout appending to a file",
+                  .call = appended,
+                  .check = holds(log, "kept line\n" + ciao)});
+  CliCall appendedByNumber = appended;
+  appendedByNumber.arguments = with(encode, {"-o", "/proc/self/fd/1"});
+  rows.push_back({.name = "-o /proc/self/fd/1 appending to a file",
+                  .call = appendedByNumber,
+                  .check = holds(log, "kept line\n" + ciao + ciao)});
+
+  // Links: a loop is refused as the shell refuses it, and stays a loop (it became a file).
+  fs::create_symlink("loop-b", scratch.Path("loop-a"));
+  fs::create_symlink("loop-a", scratch.Path("loop-b"));
+  rows.push_back(
+      {.name = "-o into a loop of links",
+       .call = {with(encode, {"-o", scratch.Path("loop-a")}), "ciao\n", env},
+       .status = 1,
+       .output = "",
+       .error = "Too many levels of symbolic links",
+       .check = [&](const CliResult&) { EXPECT_TRUE(fs::is_symlink(scratch.Path("loop-a"))); }});
+
+  // A file with a second name keeps it: both names show the output (the other kept the old text).
+  const fs::path firstName = scratch.Path("first-name.txt");
+  WriteFile(firstName, kOldContents);
+  fs::create_hard_link(firstName, scratch.Path("second-name.txt"));
+  rows.push_back({.name = "-o onto a file with two names",
+                  .call = {with(encode, {"-o", firstName}), "ciao\n", env},
+                  .output = "",
+                  .check = [&](const CliResult&) {
+                    EXPECT_EQ(ReadFile(firstName), ciao);
+                    EXPECT_EQ(ReadFile(scratch.Path("second-name.txt")), ciao);
+                    EXPECT_EQ(fs::hard_link_count(firstName), 2u);
+                  }});
+
+  // Extended attributes (ACLs are some) stay with the file, where the file system has them.
+  const fs::path tagged = scratch.Path("tagged.txt");
+  WriteFile(tagged, kOldContents);
+  if (setxattr(tagged.c_str(), "user.velorna", "tag", 3, 0) == 0) {
+    rows.push_back({.name = "-o onto a file with an extended attribute",
+                    .call = {with(encode, {"-o", tagged}), "ciao\n", env},
+                    .output = "",
+                    .check = [&](const CliResult&) {
+                      EXPECT_EQ(ReadFile(tagged), ciao);
+                      char value[8] = {};
+                      EXPECT_EQ(getxattr(tagged.c_str(), "user.velorna", value, sizeof value), 3);
+                      EXPECT_STREQ(value, "tag");
+                    }});
+  }
+
+  // A name as long as the system takes: the temporary file's name is made to fit beside it.
+  const fs::path longName = scratch.Path(std::string(250, 'n'));
+  rows.push_back({.name = "-o with a name of 250 bytes",
+                  .call = {with(encode, {"-o", longName}), "ciao\n", env},
+                  .output = "",
+                  .check = holds(longName, ciao)});
+
+  // What needs a user of its own for the program: the test's own user when it is an ordinary
+  // one, `nobody` when the test runs as root (who may write anything).
+  const std::optional<std::pair<uid_t, gid_t>> other = OtherUser();
+  const auto asUser = [&](CliCall call) {
+    call.user = other;
+    return call;
+  };
+  const fs::path shared = scratch.Path("shared");
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all);
+  if (other) {
+    fs::permissions(scratch.Root(), static_cast<fs::perms>(0755));
+    ASSERT_EQ(chown(shared.c_str(), other->first, other->second), 0);
+  }
+  // A file its owner made read-only is refused, as `>` refuses it (it was replaced, exit 0).
+  const fs::path readOnly = shared / "read-only.txt";
+  WriteFile(readOnly, kOldContents);
+  fs::permissions(readOnly, static_cast<fs::perms>(0444));
+  if (other) {
+    ASSERT_EQ(chown(readOnly.c_str(), other->first, other->second), 0);
+  }
+  rows.push_back({.name = "-o onto a read-only file of one's own",
+                  .call = asUser({with(encode, {"-o", readOnly}), "ciao\n", env}),
+                  .status = 1,
+                  .output = "",
+                  .error = "cannot write " + readOnly.string() + ": Permission denied",
+                  .check = holds(readOnly, kOldContents)});
+  // A folder that takes no new file is named, and found before the input is read ("cannot write
+  // rod/t.txt: Permission denied", after the whole input).
+  const fs::path closedFolder = shared / "closed";
+  fs::create_directory(closedFolder);
+  WriteFile(closedFolder / "open.txt", kOldContents);
+  fs::permissions(closedFolder / "open.txt", static_cast<fs::perms>(0666));
+  fs::permissions(closedFolder, static_cast<fs::perms>(0555));
+  rows.push_back(
+      {.name = "-o into a folder that takes no new file",
+       .call = asUser({with(encode, {"-o", closedFolder / "open.txt"}), "ciao\n", env}),
+       .status = 1,
+       .output = "",
+       .error = "cannot make a file in folder " + closedFolder.string() + ": Permission denied",
+       .check = holds(closedFolder / "open.txt", kOldContents)});
+
+  if (other) {
+    // Root writing over another user's file keeps its owner and group (it became root's, and its
+    // owner could no longer read it).
+    const fs::path othersFile = scratch.Path("others.txt");
+    WriteFile(othersFile, kOldContents);
+    fs::permissions(othersFile, static_cast<fs::perms>(0600));
+    ASSERT_EQ(chown(othersFile.c_str(), other->first, other->second), 0);
+    rows.push_back({.name = "root's -o onto another user's file",
+                    .call = {with(encode, {"-o", othersFile}), "ciao\n", env},
+                    .output = "",
+                    .check = [othersFile, ciao, other](const CliResult&) {
+                      EXPECT_EQ(ReadFile(othersFile), ciao);
+                      struct stat status {};
+                      ASSERT_EQ(stat(othersFile.c_str(), &status), 0);
+                      EXPECT_EQ(status.st_uid, other->first);
+                      EXPECT_EQ(status.st_gid, other->second);
+                      EXPECT_EQ(status.st_mode & 0777, 0600u);
+                    }});
+    // A link another user put in a sticky folder anyone may write is not followed, whatever the
+    // kernel's fs.protected_symlinks says (root's file behind it was replaced).
+    const fs::path sticky = scratch.Path("sticky");
+    fs::create_directory(sticky);
+    fs::permissions(sticky, static_cast<fs::perms>(01777));
+    const fs::path rootsFile = scratch.Path("roots.txt");
+    WriteFile(rootsFile, kOldContents);
+    fs::create_symlink(rootsFile, sticky / "trap");
+    ASSERT_EQ(lchown((sticky / "trap").c_str(), other->first, other->second), 0);
+    rows.push_back({.name = "-o through another user's link in a sticky folder",
+                    .call = {with(encode, {"-o", sticky / "trap"}), "ciao\n", env},
+                    .status = 1,
+                    .output = "",
+                    .error = "cannot write " + (sticky / "trap").string() + ": Permission denied",
+                    .check = holds(rootsFile, kOldContents)});
+  } else {
+    std::printf(
+        "[ SKIPPED  ] rows for another user's file and link: they need a second user, "
+        "and only root can run the program as one\n");
+  }
+
+  // The temporary file is made only once the passphrase is read: a program killed at the prompt
+  // (here, waiting for its descriptor) leaves nothing (it left an empty file).
+  CliCall killedAtPrompt = {{"decode", "--passphrase-fd", "0", "-o", kept}, ""};
+  killedAtPrompt.whileRunning = [&](pid_t program, int) {
+    EXPECT_TRUE(WaitsForInput(program));
+    for (const auto& entry : fs::directory_iterator(scratch.Root()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "made before the prompt";
+    kill(program, SIGKILL);
+  };
+  rows.push_back({.name = "killed while it waits for the passphrase",
+                  .call = killedAtPrompt,
+                  .status = -1,
+                  .check = [&](const CliResult& result) {
+                    EXPECT_EQ(result.signal, SIGKILL);
+                    keptUnchanged(result);
+                  }});
+
   for (const Row& row : rows) {
     // A sanitizer's shadow memory does not fit under a small address-space limit.
     if (kSanitized && row.call.memoryLimitKiB) continue;

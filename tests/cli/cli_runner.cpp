@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,8 +60,9 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDWR, 0);
   }
   const std::string outputPath = call.standardOutput.value_or(streams.Path("out"));
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  posix_spawn_file_actions_addopen(
+      &actions, 1, outputPath.c_str(),
+      O_WRONLY | O_CREAT | (call.standardOutputAppends ? O_APPEND : O_TRUNC), 0600);
   posix_spawn_file_actions_addopen(&actions, 2, streams.Path("err").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (call.descriptor3) {
@@ -84,6 +86,12 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   if (call.hangUpIgnored) setUp += "trap '' HUP && ";
   if (!setUp.empty()) {
     argumentStrings = {"/bin/sh", "-c", setUp + R"(exec "$@")", "sh", VELORNA_CLI_PATH};
+  }
+  if (call.user) {
+    argumentStrings.insert(
+        argumentStrings.begin(),
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(call.user->first),
+         "--regid=" + std::to_string(call.user->second), "--clear-groups", "--"});
   }
   argumentStrings.insert(argumentStrings.end(), call.arguments.begin(), call.arguments.end());
   std::vector<char*> argv;
@@ -143,6 +151,13 @@ std::size_t ReadScreenUntil(int terminal, std::string& screen, std::string_view 
 }
 
 }  // namespace
+
+std::optional<std::pair<uid_t, gid_t>> OtherUser() {
+  if (geteuid() != 0) return std::nullopt;
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return std::nullopt;
+  return std::pair{nobody->pw_uid, nobody->pw_gid};
+}
 
 CliResult RunCli(const CliCall& call) {
   // Files rather than pipes: nothing to interleave, so no deadlock on large outputs.

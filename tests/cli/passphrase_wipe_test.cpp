@@ -128,8 +128,9 @@ TEST_F(PassphraseWipe, NoReleasedBlockHoldsThePassphraseFromAnySource) {
     std::string made;
     {
       test::ArmedReleaseProbe armed(probe);
-      const std::unique_ptr<LineCodec> codec = KeyedCodec(source, Direction::Encode);
-      made = codec->Transform("ciao");
+      const std::unique_ptr<PieceCodec> codec = KeyedCodec(source, Direction::Encode, 0);
+      codec->Add("ciao", made);
+      codec->EndLine(made);
     }
     EXPECT_EQ(made, cipherText) << "keyed from the whole passphrase";
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);
@@ -159,7 +160,7 @@ TEST_F(PassphraseWipe, ARefusedPassphraseLeavesNoReleasedCopy) {
     ReleasedSecretCounter probe(secrets);
     {
       test::ArmedReleaseProbe armed(probe);
-      EXPECT_THROW(KeyedCodec(source, Direction::Encode), CliError);
+      EXPECT_THROW(KeyedCodec(source, Direction::Encode, 0), CliError);
     }
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);
   }
