@@ -79,6 +79,12 @@ package: web
 test-package: package
 	scripts/test-package.sh build-package
 
+# The same tests as an ordinary user (nobody) on a copy of the sources; run as root.
+.PHONY: test-as-user
+test-as-user:
+	scripts/deps.sh build test gui
+	JOBS=$(JOBS) scripts/test-as-user.sh $(CMAKE_FLAGS)
+
 .PHONY: windows test-windows
 
 # The Windows programs, cross-built with mingw-w64 into build-windows/, their zip and their

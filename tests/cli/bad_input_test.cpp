@@ -3,6 +3,7 @@
 // error line it reports, and that nothing was changed or lost (an existing output file keeps its
 // contents, a device stays a device).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -81,19 +82,32 @@ bool TemporaryFileAppears(const fs::path& folder) {
   return false;
 }
 
-// Waits up to 10 seconds for the value of `variable` to leave what others may read of the
-// program's environment (it may also become unreadable to them altogether).
+// Waits up to 10 seconds for the value of `variable` to leave the program's environment as /proc
+// shows it. Only root may read that of a program that made itself undumpable: an unreadable file
+// shows nothing, which is no success.
 bool EnvironmentLosesItsSecret(pid_t program, const std::string& variable,
                                const std::string& secret) {
   const std::string path = "/proc/" + std::to_string(program) + "/environ";
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    if (access(path.c_str(), R_OK) != 0) return true;
     // The name stays where it was; only then has the program surely started.
     const std::string environment = ReadFile(path);
     if (environment.find(variable + "=") != std::string::npos &&
         environment.find(secret) == std::string::npos) {
       return true;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits up to 10 seconds for /proc to show that the program may never dump a core, soft limit and
+// hard; it may not have got that far when it is first looked at.
+bool CoreDumpsEndUpOff(pid_t program) {
+  const std::string path = "/proc/" + std::to_string(program) + "/limits";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (ReadFile(path).find("Max core file size        0                    0") !=
+        std::string::npos)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -276,20 +290,54 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
                }};
   };
 
-  // The passphrase from the environment, while the program still runs (it waits for the rest of
-  // its input).
-  CliCall passphraseWatched = {encode, "ciao\nmondo\n", {"VP=hushhush"}};
+  // The passphrase from the environment: from outside while the program still runs (it waits for
+  // the rest of its input), where root can look, and from inside as it ends, for any user.
+  const fs::path probeReport = scratch.Path("probe-report");
+  CliCall passphraseWatched = {
+      encode,
+      "ciao\nmondo\n",
+      {"VP=hushhush", "VELORNA_PROBE_VARIABLE=VP", "VELORNA_PROBE_REPORT=" + probeReport.string()}};
+  passphraseWatched.preload = VELORNA_ENVIRONMENT_PROBE;
   passphraseWatched.whileRunning = [](pid_t program, int) {
-    EXPECT_TRUE(EnvironmentLosesItsSecret(program, "VP", "hushhush"));
-    const std::string limits = ReadFile("/proc/" + std::to_string(program) + "/limits");
-    EXPECT_NE(limits.find("Max core file size        0                    0"), std::string::npos)
-        << limits;
+    if (geteuid() == 0) {
+      EXPECT_TRUE(EnvironmentLosesItsSecret(program, "VP", "hushhush"));
+    }
+    EXPECT_TRUE(CoreDumpsEndUpOff(program));
   };
   const auto showsNoneOf = [](std::vector<std::string> pieces) {
     return [pieces](const CliResult& result) {
       for (const std::string& piece : pieces)
         EXPECT_EQ(result.error.find(piece), std::string::npos) << "shows '" << piece << "'";
     };
+  };
+
+  // Standard input that gives the cipher text, then fails: a socket whose peer went away with
+  // bytes of its own unread, which resets the connection once the cipher text is read.
+  int sockets[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+  const struct SocketCloser {
+    int fd;
+    ~SocketCloser() { close(fd); }
+  } failingSocket{sockets[1]};
+  ASSERT_EQ(write(sockets[0], cipher.data(), cipher.size()), static_cast<ssize_t>(cipher.size()));
+  ASSERT_EQ(write(sockets[1], "x", 1), 1);
+  close(sockets[0]);
+  CliCall failingInput = {with(decode, {"-o", kept}), "", env};
+  failingInput.standardInputDescriptor = sockets[1];
+
+  // SIGTERM the moment the output's temporary file exists (the preload raises it there): the file
+  // goes all the same.
+  CliCall endedAtCreation = {with(decode, {"-o", kept}), cipher, env};
+  endedAtCreation.preload = VELORNA_SIGNAL_AFTER_MKSTEMP;
+
+  // Started with hang-ups ignored, as nohup starts it: a hang-up (the terminal closing) changes
+  // nothing, and the output is written.
+  const fs::path nohupOutput = scratch.Path("nohup.txt");
+  CliCall hangUpIgnored = {with(decode, {"-o", nohupOutput}), cipher, env};
+  hangUpIgnored.hangUpIgnored = true;
+  hangUpIgnored.whileRunning = [&scratch](pid_t program, int) {
+    EXPECT_TRUE(TemporaryFileAppears(scratch.Root())) << "no temporary file was made";
+    kill(program, SIGHUP);
   };
 
   const std::string controls("a\0b\x01\x1b\x7f\tc\n", 9);
@@ -353,7 +401,8 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .check = showsNoneOf({"secret"})},
       {.name = "the environment variable is scrubbed once read, and no core is dumped",
        .call = passphraseWatched,
-       .output = Encoded("hushhush", {"ciao", "mondo"})},
+       .output = Encoded("hushhush", {"ciao", "mondo"}),
+       .check = [&](const CliResult&) { EXPECT_EQ(ReadFile(probeReport), "wiped\n"); }},
 
       // Plain text.
       {.name = "text of only line breaks",
@@ -450,11 +499,10 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
            "cannot read " + scratch.Path("missing.txt").string() + ": No such file or directory",
        .check = keptUnchanged},
       {.name = "input that fails while it is read",
-       .call = {with(decode, {"/proc/self/mem", "-o", kept}), "", env},
+       .call = failingInput,
        .status = 1,
        .output = "",
-       // At the first read for root; at opening for anyone else (the program's memory is private).
-       .error = "cannot read /proc/self/mem: ",
+       .error = "cannot read standard input: Connection reset by peer",
        .check = keptUnchanged},
       {.name = "output device full",
        .call = {with(encode, {"-o", full}), "ciao\n", env},
@@ -510,6 +558,24 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
       interrupted(SIGPIPE),
       interrupted(SIGXFSZ),
       interrupted(SIGRTMIN + 1),
+      {.name = "output file, then SIGTERM the moment its temporary file exists",
+       .call = endedAtCreation,
+       .status = -1,
+       .output = "",
+       .check =
+           [&](const CliResult& result) {
+             EXPECT_EQ(result.signal, SIGTERM);
+             keptUnchanged(result);
+           }},
+      {.name = "output file, hang-ups ignored from the start, then a hang-up",
+       .call = hangUpIgnored,
+       .output = "",
+       .check =
+           [&](const CliResult& result) {
+             EXPECT_EQ(result.signal, 0);
+             EXPECT_EQ(ReadFile(nohupOutput), first + "\n" + second + "\n");
+             keptUnchanged(result);
+           }},
 
       // Standard output that cannot be written: a failure even where the output is small.
       {.name = "selftest into a full device",

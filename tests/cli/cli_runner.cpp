@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 namespace velorna::test {
 
@@ -49,6 +50,8 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   posix_spawn_file_actions_init(&actions);
   if (call.standardInputClosed) {
     posix_spawn_file_actions_addclose(&actions, 0);
+  } else if (call.standardInputDescriptor) {
+    posix_spawn_file_actions_adddup2(&actions, *call.standardInputDescriptor, 0);
   } else if (inputPipe != nullptr) {
     posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
     posix_spawn_file_actions_addclose(&actions, inputPipe[0]);
@@ -77,10 +80,12 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> argumentStrings = {VELORNA_CLI_PATH};
-  if (call.memoryLimitKiB) {
-    argumentStrings = {"/bin/sh", "-c",
-                       "ulimit -v " + std::to_string(*call.memoryLimitKiB) + R"( && exec "$@")",
-                       "sh", VELORNA_CLI_PATH};
+  // What a shell sets up before it starts the program in its place.
+  std::string setUp;
+  if (call.memoryLimitKiB) setUp += "ulimit -v " + std::to_string(*call.memoryLimitKiB) + " && ";
+  if (call.hangUpIgnored) setUp += "trap '' HUP && ";
+  if (!setUp.empty()) {
+    argumentStrings = {"/bin/sh", "-c", setUp + R"(exec "$@")", "sh", VELORNA_CLI_PATH};
   }
   if (call.user) {
     argumentStrings.insert(
@@ -95,10 +100,14 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   // The sanitizers' settings reach the child, so that a sanitized build checks it too.
   std::vector<std::string> environmentStrings = call.environment;
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) {
-      environmentStrings.push_back(std::string(name) + "=" + value);
+    std::string value = std::getenv(name) != nullptr ? std::getenv(name) : "";
+    // A preloaded library comes before AddressSanitizer's runtime, which it must be told to accept.
+    if (call.preload && name == std::string_view("ASAN_OPTIONS")) {
+      value += (value.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
     }
+    if (!value.empty()) environmentStrings.push_back(std::string(name) + "=" + value);
   }
+  if (call.preload) environmentStrings.push_back("LD_PRELOAD=" + *call.preload);
   std::vector<char*> envp;
   for (std::string& variable : environmentStrings) envp.push_back(variable.data());
   envp.push_back(nullptr);

@@ -31,6 +31,10 @@ struct CliCall {
   std::optional<std::string> standardOutput = std::nullopt;  // a file to write to instead
   std::optional<long> memoryLimitKiB = std::nullopt;         // of address space
   bool standardInputClosed = false;                          // started without descriptor 0
+  // When set, this descriptor of the test's is standard input as it is (a socket, say).
+  std::optional<int> standardInputDescriptor = std::nullopt;
+  std::optional<std::string> preload = std::nullopt;  // a library to load with LD_PRELOAD
+  bool hangUpIgnored = false;                         // started as nohup starts it
   bool standardOutputAppends = false;  // standardOutput opened as `>>` opens it
   // Started as another user (and that user's group alone), as root can.
   std::optional<std::pair<uid_t, gid_t>> user = std::nullopt;

@@ -124,6 +124,10 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
   WriteFile(scratch.Path("utf8-mark"), "\xEF\xBB\xBFSegreto\r\n");
   WriteFile(scratch.Path("utf16le"), "\xFF\xFEs\0e\0g\0r\0e\0t\0o\0\r\0\n\0x\0"s);
   WriteFile(scratch.Path("utf16be"), "\xFE\xFF\0s\0e\0g\0r\0e\0t\0o"s);
+  // A pipe takes back nothing read past the passphrase's line: what is written in one piece
+  // arrives in one piece, and the text after the line must still be read as the text.
+  CliCall pipe = {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText};
+  pipe.whileRunning = [](pid_t, int) {};
   struct Source {
     const char* name;
     CliCall call;
@@ -140,6 +144,7 @@ TEST(Cli, EveryPassphraseSourceGivesTheSameKey) {
       {"file in UTF-16 BE", {{"encode", "--passphrase-file", scratch.Path("utf16be")}, kText}},
       {"descriptor 3", {{"encode", "--passphrase-fd", "3"}, kText, {}, "segreto\nrest\n"}},
       {"descriptor 0, then the text", {{"encode", "--passphrase-fd", "0"}, "segreto\n" + kText}},
+      {"descriptor 0 on a pipe, then the text, in one piece", pipe},
   };
   for (const Source& source : sources) {
     SCOPED_TRACE(source.name);
@@ -202,6 +207,12 @@ TEST(Cli, AsksOnTheTerminalWithoutEcho) {
       {"encode refuses two different passphrases",
        encode,
        {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETTO\n"}},
+       1,
+       "",
+       "the two passphrases typed differ"},
+      {"encode refuses a typing error of the same length",
+       encode,
+       {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETA\n"}},
        1,
        "",
        "the two passphrases typed differ"},

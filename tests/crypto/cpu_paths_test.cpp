@@ -4,8 +4,10 @@
 // crypto suite with the fast paths cleared, so the portable code meets every vector there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crypto/blowfish.h"
@@ -36,6 +38,18 @@ TEST(CpuOverride, ClearsTheNamedFeaturesOnly) {
     EXPECT_EQ(ApplyCpuOverride(kAllCpuFeatures, c.override), c.left) << '"' << c.override << '"';
   }
   EXPECT_EQ(ApplyCpuOverride(kBmi1, "avx2"), kBmi1) << "never turns a missing feature on";
+}
+
+// CTest runs this in each variant (none, .portable, .sse2), each with its own VELORNA_CPU: the
+// switch must reach the features in force, or those variants quietly test the fast paths only.
+TEST(CpuOverride, TheFeaturesInForceAreTheDetectedOnesLessTheSwitch) {
+  const char* override = std::getenv("VELORNA_CPU");
+  const std::string_view named = override == nullptr ? "" : override;
+  EXPECT_EQ(ActiveCpuFeatures(), ApplyCpuOverride(DetectCpuFeatures(), named))
+      << '"' << named << '"';
+  if (named == "portable") {
+    EXPECT_EQ(ActiveCpuFeatures(), 0u);
+  }
 }
 
 TEST(CpuOverride, ALimitNarrowsTheActiveFeaturesUntilItEnds) {

@@ -3,6 +3,7 @@
 // the button they name is enabled, and Enter presses the focused button as Space does.
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +22,7 @@ class KeyboardTest : public QObject {
   void accessKeyActsBeforeTheNextKey();
   void enterPressesTheFocusedButton_data();
   void enterPressesTheFocusedButton();
+  void heldEnterPressesTheButtonOnce();
 };
 
 void KeyboardTest::altChordsNeverTypeIntoABox_data() {
@@ -128,6 +130,28 @@ void KeyboardTest::enterPressesTheFocusedButton() {
   QTest::keyClick(pressed, Qt::Key(key), modifiers);
   QCOMPARE(clicked.count(), 1);
   QCOMPARE(fixture.Text(), after);
+}
+
+// A held key repeats its press: the command runs once, or the cipher text is encoded again and
+// again.
+void KeyboardTest::heldEnterPressesTheButtonOnce() {
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(QStringLiteral("ciao mondo"));
+  fixture.encodeButton->setFocus();
+  QSignalSpy clicked(fixture.encodeButton, &QPushButton::clicked);
+  const auto send = [&](QEvent::Type type, bool autoRepeat) {
+    QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(fixture.encodeButton, &event);
+  };
+  send(QEvent::KeyPress, false);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+  }
+  send(QEvent::KeyRelease, false);
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(fixture.Text(), QStringLiteral("j+RGCxgUeXYJUw=="));
 }
 
 }  // namespace velorna

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The text box as a person reads and copies it: copies carry the text's own characters, control
 // pictures are drawn by a font that has them, and wrapped cipher lines break at the box's edge.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -20,6 +20,7 @@ class TextBoxTest : public QObject {
  private slots:
   void copyKeepsTheTextsOwnCharacters_data();
   void copyKeepsTheTextsOwnCharacters();
+  void copyGivesShiftEnterAsALineBreak();
   void controlPicturesAreDrawnBySymbola();
   void wrappedCipherLinesBreakAtTheEdgeAndPlainTextBetweenWords();
 };
@@ -43,6 +44,19 @@ void TextBoxTest::copyKeepsTheTextsOwnCharacters() {
   QTest::keyClick(fixture.textBox, cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(), text);
   QCOMPARE(fixture.Text(), cut ? QString() : text);
+}
+
+// Shift+Enter puts a line separator in the box: another program would paste it as one line.
+void TextBoxTest::copyGivesShiftEnterAsALineBreak() {
+  FormFixture fixture;
+  fixture.TypeText(QStringLiteral("uno"));
+  QTest::keyClick(fixture.textBox, Qt::Key_Return, Qt::ShiftModifier);
+  fixture.TypeText(QStringLiteral("due"));
+  QVERIFY(fixture.textBox->document()->toRawText().contains(QChar::LineSeparator));
+  QApplication::clipboard()->clear();
+  QTest::keyClick(fixture.textBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(fixture.textBox, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("uno\ndue"));
 }
 
 // The glyphs that the box's font gives the control pictures come from Symbola, not from an empty
