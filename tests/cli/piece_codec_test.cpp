@@ -44,7 +44,8 @@ std::vector<std::string> Lines() {
     lines.push_back(line);
   }
   // Mostly alphabet with an outside character here and there, so that the slots matter.
-  std::string base64 = LineCodec(kKey, Direction::Encode).Transform(std::string(3000, 'x'));
+  LineCodec encoder(kKey, Direction::Encode);
+  std::string base64 = Transformed(encoder, std::string(3000, 'x'));
   for (std::size_t i = 7; i < base64.size(); i += 53) base64[i] = i % 2 ? '*' : '=';
   lines.push_back(base64);
   return lines;
