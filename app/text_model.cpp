@@ -175,34 +175,39 @@ void AppendBytesAsText(std::string_view bytes, std::string& text) {
 
 namespace {
 
-// One conversion for plain strings and for containers of secrets (a passphrase).
-template <class String>
-void AppendTextAsBytesTo(std::string_view utf8, String& bytes, std::string_view where) {
+// One conversion for plain strings and for containers of secrets (a passphrase): refused is
+// called, and the conversion stops, at invalid UTF-8 (character 0) or a character with no byte.
+template <class String, class Refused>
+bool AppendTextAsBytesTo(std::string_view utf8, String& bytes, const Refused& refused) {
   std::size_t position = 0;
   while ((position = AppendAsciiRun(utf8, position, bytes)) < utf8.size()) {
     char32_t character = 0;
     const std::size_t length = DecodeUtf8(utf8, position, character);
-    if (length == 0) {
-      throw ETextModel(std::string(where) + ": invalid UTF-8 at byte " +
-                       std::to_string(position + 1));
-    }
-    const std::optional<std::uint8_t> byte = CharToByte(character);
+    const std::optional<std::uint8_t> byte = length == 0 ? std::nullopt : CharToByte(character);
     if (!byte) {
-      throw ETextModel(RefusalMessage(where, character));
+      refused(position, length == 0 ? 0 : character);
+      return false;
     }
     bytes += static_cast<char>(*byte);
     position += length;
   }
+  return true;
 }
 
 }  // namespace
 
 void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where) {
-  AppendTextAsBytesTo(utf8, bytes, where);
+  AppendTextAsBytesTo(utf8, bytes, [where](std::size_t position, char32_t character) {
+    if (character == 0) {
+      throw ETextModel(std::string(where) + ": invalid UTF-8 at byte " +
+                       std::to_string(position + 1));
+    }
+    throw ETextModel(RefusalMessage(where, character));
+  });
 }
 
-void AppendTextAsBytes(std::string_view utf8, SecretString& bytes, std::string_view where) {
-  AppendTextAsBytesTo(utf8, bytes, where);
+bool AppendTextAsSecretBytes(std::string_view utf8, SecretString& bytes) {
+  return AppendTextAsBytesTo(utf8, bytes, [](std::size_t, char32_t) {});
 }
 
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes) {
@@ -234,12 +239,8 @@ std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
   return AppendUtf16AsBytesTo(text, bytes);
 }
 
-SecretString PassphraseBytes(std::u16string_view passphrase) {
-  SecretString bytes;
-  if (const std::optional<UnencodableCharacter> refused = AppendUtf16AsBytesTo(passphrase, bytes)) {
-    throw ETextModel(RefusalMessage("passphrase", refused->character));
-  }
-  return bytes;
+bool AppendUtf16AsSecretBytes(std::u16string_view text, SecretString& bytes) {
+  return !AppendUtf16AsBytesTo(text, bytes);
 }
 
 void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes) {

@@ -66,8 +66,6 @@ std::string TextToBytesForDecoding(std::string_view utf8);
 // starts the error message ("line 3", "passphrase").
 void AppendBytesAsText(std::string_view bytes, std::string& text);
 void AppendTextAsBytes(std::string_view utf8, std::string& bytes, std::string_view where);
-// The same into a container for secrets, so that a passphrase's bytes have no plain copy.
-void AppendTextAsBytes(std::string_view utf8, SecretString& bytes, std::string_view where);
 void AppendTextAsBytesForDecoding(std::string_view utf8, std::string& bytes);
 
 // UTF-16 forms, for text as windows hold it. A surrogate pair is one character: beyond U+FFFF, so
@@ -78,11 +76,11 @@ std::optional<UnencodableCharacter> AppendUtf16AsBytes(std::u16string_view text,
                                                        std::string& bytes);
 void AppendUtf16AsBytesForDecoding(std::u16string_view text, std::string& bytes);
 
-// A window's passphrase box text (lower-cased already) as the bytes the cipher is keyed with,
-// converted straight from its UTF-16 into the wiping container, so that no copy is left in freed
-// memory, even when the conversion fails. Throws ETextModel, naming the passphrase, for a
-// character with no byte.
-SecretString PassphraseBytes(std::u16string_view passphrase);
+// The same conversions into a container for secrets, so that a passphrase's bytes have no plain
+// copy. They make no message, which would quote the passphrase: false when a character has no
+// byte (or, from UTF-8, bytes are no UTF-8), with what was converted before it left in bytes.
+bool AppendTextAsSecretBytes(std::string_view utf8, SecretString& bytes);
+bool AppendUtf16AsSecretBytes(std::u16string_view text, SecretString& bytes);
 
 // The passphrase box's lower-casing, on Windows-1252 bytes: A..Z and the Windows capitals. The
 // in-place form leaves no copy of a passphrase behind.

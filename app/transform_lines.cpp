@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/transform_lines.h"
 
-#include <algorithm>
-
 #include "app/line_splitter.h"
 #include "app/text_model.h"
 
@@ -16,10 +14,9 @@ std::optional<std::u16string> TransformLines(std::u16string_view text, std::stri
   std::string bytes;        // a line's bytes, reused from line to line
   std::string transformed;  // what the codec makes of them
   std::u16string result;
-  // 4 characters per 3 bytes or part of 3, for every line.
-  const auto breaks =
-      static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsLineBreak<char16_t>));
-  result.reserve(direction == Direction::Encode ? text.size() / 3 * 4 + 4 * (breaks + 1)
+  // 4 characters per 3 bytes or part of 3, for every line: a third more, and some for short
+  // lines; growing past that costs a copy or two, never a wrong result.
+  result.reserve(direction == Direction::Encode ? text.size() / 3 * 4 + text.size() / 4 + 4
                                                 : text.size());
   std::size_t lineNumber = 0;
   for (std::u16string_view rest = text;

@@ -11,7 +11,7 @@
 
 namespace velorna {
 
-// Every line of text (see TakeLine) transformed in order under the passphrase bytes, each keeping
+// Every line of text (see TakeLine: LF, CR LF, CR, U+2028, U+2029 end one) transformed in order under the passphrase bytes, each keeping
 // its own line break; nothing when the text has no lines. Encoding refuses a line holding a
 // character with no Windows-1252 byte with ETextModel, whose Unencodable() says which and where;
 // the caller gets no partial result. For decoding such a character is one more non-Base64

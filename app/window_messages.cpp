@@ -29,9 +29,8 @@ std::u16string LineRefusalText(const UnencodableCharacter& refused) {
          Shown(refused.character) + u" non esiste in Windows-1252 e non si può codificare";
 }
 
-std::u16string PassphraseRefusalText(char32_t character) {
-  return u"Il carattere " + Shown(character) +
-         u" non esiste in Windows-1252: la password non può contenerlo";
+std::u16string PassphraseRefusalText() {
+  return u"Un carattere non esiste in Windows-1252: la password non può contenerlo";
 }
 
 std::u16string MalformedLinesText(const MalformedLines& malformed) {

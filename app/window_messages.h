@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window's own messages, in the interface's language (Italian, like its captions), for every
-// window front end. Each shows the character itself beside its code.
+// window front end. A refused line shows its character beside its code.
 #pragma once
 
 #include <string>
@@ -13,8 +13,9 @@ namespace velorna {
 
 // A line that the encode command refused.
 std::u16string LineRefusalText(const UnencodableCharacter& refused);
-// A character that the passphrase box refused, typed or pasted.
-std::u16string PassphraseRefusalText(char32_t character);
+// An edit that the passphrase box refused, typed or pasted, for a character with no byte. It names
+// no character: that belongs to the passphrase.
+std::u16string PassphraseRefusalText();
 
 // The program's name: the window's title and the title of every message box it shows.
 inline constexpr std::u16string_view kProgramTitle = u"Velorna";

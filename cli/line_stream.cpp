@@ -75,7 +75,7 @@ void TransformStream(std::FILE* input, std::FILE* output, LineCodec& codec,
     // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the text.
     if (lineNumber == 1 && !settings.raw) read = WithoutByteOrderMark(read);
     // getline has read up to and with the first LF: one call takes that very line and its break.
-    const std::optional<LineSpan<char>> taken = TakeLine(read);
+    const std::optional<LineSpan<char>> taken = TakeLine(read, LineRule::Raw);
     if (!taken) continue;  // a byte-order mark alone is an empty text
     const LineSpan<char>& line = *taken;
     try {

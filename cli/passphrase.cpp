@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/line_splitter.h"
+#include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
@@ -41,8 +42,7 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
     if (count == 0) break;
     const std::string_view read(block.data(), count);
     // Reading stops at the first line break: what lies past it is not the passphrase's.
-    const auto lineEnd =
-        static_cast<std::size_t>(std::ranges::find_if(read, IsLineBreak<char>) - read.begin());
+    const auto lineEnd = static_cast<std::size_t>(std::ranges::find(read, '\n') - read.begin());
     if (line.size() + lineEnd > kMaxPassphraseSize) {
       throw CliError("the passphrase from " + what + " is longer than 1 MiB");
     }
@@ -57,7 +57,8 @@ LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool 
   }
   // The line without its break, as the text's lines are split.
   std::string_view whole(line);
-  if (const std::optional<LineSpan<char>> first = TakeLine(whole)) line.resize(first->text.size());
+  if (const std::optional<LineSpan<char>> first = TakeLine(whole, LineRule::Raw))
+    line.resize(first->text.size());
   return end;
 }
 
@@ -126,21 +127,6 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding) {
   return passphrase;
 }
 
-// The bytes the cipher is keyed with.
-SecretString PassphraseBytes(const SecretString& passphrase) {
-  SecretString bytes;
-  try {
-    AppendTextAsBytes(passphrase, bytes, "passphrase");
-  } catch (const ETextModel&) {
-    // The text model's message names the character and its place: not for a secret.
-    throw CliError(
-        "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte, as "
-        "the window's passphrase box takes");
-  }
-  LowerCasePassphraseInPlace(bytes);
-  return bytes;
-}
-
 }  // namespace
 
 void ClaimPassphraseSource(const PassphraseSource& source) {
@@ -151,9 +137,14 @@ void ClaimPassphraseSource(const PassphraseSource& source) {
 }
 
 std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction) {
-  const SecretString bytes =
-      PassphraseBytes(ReadPassphrase(source, direction == Direction::Encode));
-  return std::make_unique<LineCodec>(bytes, direction);
+  const SecretString passphrase = ReadPassphrase(source, direction == Direction::Encode);
+  try {
+    return std::make_unique<LineCodec>(PassphraseKey(passphrase), direction);
+  } catch (const ETextModel&) {
+    throw CliError(
+        "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte, as "
+        "the window's passphrase box takes");
+  }
 }
 
 }  // namespace velorna::cli

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/cipher_text_check.h"
+#include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"
@@ -231,8 +232,7 @@ void TForm1::CStringsChange() {
 void TForm1::RunLineCommand(Direction direction, const QString& text) {
   std::optional<std::u16string> result;
   try {
-    result =
-        TransformLines(ViewOf(text), PassphraseBytes(ViewOf(CPassphraseBox->text())), direction);
+    result = TransformLines(ViewOf(text), PassphraseKey(ViewOf(CPassphraseBox->text())), direction);
   } catch (const ETextModel& refusal) {
     if (!refusal.Unencodable()) throw;
     ShowRefusal(*refusal.Unencodable());

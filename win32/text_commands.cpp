@@ -3,16 +3,17 @@
 
 #include <string>
 
+#include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "app/transform_lines.h"
-#include "win32/unicode.h"
 #include "app/window_messages.h"
+#include "win32/unicode.h"
 
 namespace velorna::win32 {
 
 std::optional<std::u16string> TransformText(std::u16string_view text,
                                             std::u16string_view passphrase, Direction direction) {
-  return TransformLines(text, PassphraseBytes(passphrase), direction);
+  return TransformLines(text, PassphraseKey(passphrase), direction);
 }
 
 std::optional<char16_t> PassphraseCharacter(char16_t character) {

@@ -17,9 +17,12 @@ TEST(WindowMessages, ShowTheCharacterBesideItsCode) {
   // A lone surrogate half cannot be drawn: its code alone.
   EXPECT_EQ(LineRefusalText({3, 0xD800, 0, 1}),
             u"Riga 3: il carattere U+D800 non esiste in Windows-1252 e non si può codificare");
-  EXPECT_EQ(
-      PassphraseRefusalText(0x043F),
-      u"Il carattere «п» (U+043F) non esiste in Windows-1252: la password non può contenerlo");
+}
+
+// The passphrase's note shows no character of it.
+TEST(WindowMessages, PassphraseRefusalNamesNoCharacter) {
+  EXPECT_EQ(PassphraseRefusalText(),
+            u"Un carattere non esiste in Windows-1252: la password non può contenerlo");
 }
 
 TEST(WindowMessages, MalformedLinesAreCountedAndTheFirstNamed) {

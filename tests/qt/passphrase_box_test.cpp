@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "app/window_messages.h"
 #include "form_fixture.h"
 
 namespace velorna {
@@ -95,9 +96,8 @@ void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees() {
   QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("ab"));
   QVERIFY(fixture.CommandsDisabled());
   QTRY_VERIFY(QToolTip::isVisible());
-  QCOMPARE(QToolTip::text(), QStringLiteral("Il carattere ") + shown +
-                                 QStringLiteral(" non esiste in Windows-1252: la password non "
-                                                "può contenerlo"));
+  QCOMPARE(QToolTip::text(), QString::fromStdU16String(PassphraseRefusalText()));
+  QVERIFY(!QToolTip::text().contains(shown));
   QVERIFY2(fixture.messages.empty(), "no modal box for a refused keystroke");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/line_codec.h"
+#include "app/passphrase_key.h"
 #include "app/text_model.h"
 #include "form_fixture.h"
 #include "tests/support/release_probe.h"
@@ -52,12 +53,12 @@ void PassphraseWipeTest::aFailedConversionLeavesNothing() {
   {
     test::ArmedReleaseProbe armed(probe);
     try {
-      PassphraseBytes(passphrase);
+      PassphraseKey(passphrase);
     } catch (const ETextModel& refusal) {
       message = QString::fromUtf8(refusal.what());
     }
   }
-  QCOMPARE(message, QStringLiteral("passphrase: character U+4E2D has no Windows-1252 byte"));
+  QCOMPARE(message, QStringLiteral("the passphrase holds a character with no Windows-1252 byte"));
   QVERIFY(probe.blocks > 0);  // the converted part had a block of its own
   QCOMPARE(probe.holding, std::size_t(0));
 }

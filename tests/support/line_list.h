@@ -13,13 +13,13 @@ namespace velorna {
 
 struct Line {
   std::string text;       // without its line break
-  std::string lineBreak;  // "\r\n", "\n", or "" for a last line without one
+  std::string lineBreak;  // as it was, or "" for a last line without one
   bool operator==(const Line&) const = default;
 };
 
-inline std::vector<Line> SplitLines(std::string_view text) {
+inline std::vector<Line> SplitLines(std::string_view text, LineRule rule = LineRule::Text) {
   std::vector<Line> lines;
-  while (const std::optional<LineSpan<char>> line = TakeLine(text)) {
+  while (const std::optional<LineSpan<char>> line = TakeLine(text, rule)) {
     lines.push_back({std::string(line->text), std::string(line->lineBreak)});
   }
   return lines;
