@@ -1,25 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "qt/note.h"
 
-#include <QAccessible>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
 namespace velorna {
 namespace {
 
+// Qt tells the accessibility bridge of the change itself.
 void SetDescription(QWidget& control, const QString& text) {
-  if (control.accessibleDescription() == text) return;
   control.setAccessibleDescription(text);
-  // Qt sends nothing of its own when a description is set from code.
-  QAccessibleEvent changed(&control, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace
 
 void ShowNote(QWidget& control, const QString& text) {
-  QToolTip::showText(control.mapToGlobal(QPoint(0, control.height())), text, &control);
+  // A tip hides at the next mouse press or release, so it shows once the click that asked for it
+  // is over.
+  QTimer::singleShot(0, &control, [&control, text] {
+    QToolTip::showText(control.mapToGlobal(QPoint(0, control.height())), text, &control);
+  });
   // The same note twice in a row is announced twice.
   SetDescription(control, QString());
   SetDescription(control, text);

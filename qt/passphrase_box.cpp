@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProxyStyle>
-#include <QToolTip>
 #include <QValidator>
 #include <limits>
 #include <span>
 
 #include "app/passphrase_rule.h"
 #include "app/window_messages.h"
+#include "qt/note.h"
 
 namespace velorna {
 namespace {
@@ -48,8 +48,7 @@ class PassphraseValidator : public QValidator {
  private:
   void Refuse() const {
     QApplication::beep();
-    QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
-                       QString::fromStdU16String(PassphraseRefusalText()), box_);
+    ShowNote(*box_, QString::fromStdU16String(PassphraseRefusalText()));
   }
 
   QLineEdit* box_;

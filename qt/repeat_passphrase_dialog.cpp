@@ -23,7 +23,8 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent)
   auto* label = new QLabel(FromView(kRepeatPassphraseLabel), this);
   box_->setObjectName(QStringLiteral("RepeatPassphraseBox"));
   MakePassphraseBox(*box_);
-  label->setBuddy(box_);  // names the box for screen readers
+  box_->setMinimumWidth(240);  // wide enough for the title in the frame
+  label->setBuddy(box_);       // names the box for screen readers
 
   // Enter presses the default button, Esc rejects: QDialog's own keys, each at once.
   auto* buttons = new QDialogButtonBox(this);

@@ -182,7 +182,7 @@ void SecretGuardTest::malformedLinesAreNamedInANote() {
   const QString expected = QStringLiteral(
       "3 righe non erano testo cifrato ben formato (righe 2, 3, 5): il testo decodificato non è "
       "affidabile. Ctrl+Z riporta il testo di prima.");
-  QVERIFY(QToolTip::isVisible());
+  QTRY_VERIFY(QToolTip::isVisible());
   QCOMPARE(QToolTip::text(), expected);
   QCOMPARE(fixture.textBox->accessibleDescription(), expected);
   QCOMPARE(QApplication::focusWidget(), fixture.textBox);
@@ -199,6 +199,7 @@ void SecretGuardTest::wellFormedCipherTextGetsNoNote() {
   QToolTip::hideText();
   Press(fixture.decodeButton);
   QCOMPARE(fixture.Text(), QStringLiteral("prima riga\n\nterza\n"));
+  QCoreApplication::processEvents();  // a note would show once the click is over
   QVERIFY(!QToolTip::isVisible());
   QCOMPARE(fixture.textBox->accessibleDescription(), QString());
 }
