@@ -450,5 +450,17 @@ TEST(Cli, AReaderThatLeavesEndsItAsAFilter) {
   }
 }
 
+// -o /dev/stdout on a pipe writes to the pipe itself (it tried to make a file beside
+// "/proc/self/fd/pipe:[N]" and failed).
+TEST(Cli, OutputNamedAsStandardOutputGoesDownThePipe) {
+  ScratchDirectory scratch;
+  WriteFile(scratch.Path("in.txt"), kText);
+  const std::string command =
+      "VP=segreto " VELORNA_CLI_PATH " encode " + scratch.Path("in.txt").string() +
+      " --passphrase-env VP -o /dev/stdout | cat > " + scratch.Path("out.txt").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);  // through /bin/sh
+  EXPECT_EQ(ReadFile(scratch.Path("out.txt")), kCipherText);
+}
+
 }  // namespace
 }  // namespace velorna::test
