@@ -2,8 +2,10 @@
 // The CLI's Windows platform file through its interface, under Wine: names beyond the code page,
 // replacing an existing file, the temporary file's exclusive access and the environment scrub.
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +186,40 @@ TEST_F(WindowsPlatform, APassphraseFileGivesBackWhatWasReadPastItsLine) {
   EXPECT_EQ(std::string(buffer, 4), "rest");
   CloseDescriptor(fd);
   EXPECT_EQ(OpenForReading(Utf8(folder_ / "absent.txt")), -1);
+}
+
+// `encode f -o f`: the output is renamed over the file that is being read.
+TEST_F(WindowsPlatform, AFileBeingReadCanBeReplaced) {
+  const std::string input = Utf8(folder_ / u8"st\u00e9sso.txt");
+  const std::string output = Utf8(folder_ / "new.txt");
+  WriteAll(fs::u8path(input), "old");
+  WriteAll(fs::u8path(output), "new");
+  const int fd = OpenForReading(input);
+  ASSERT_GE(fd, 0);
+  std::FILE* stream = OpenStreamForReading(input);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(RenameOver(output, input)) << SystemErrorText("rename");
+  CloseDescriptor(fd);
+  std::fclose(stream);
+  EXPECT_EQ(ReadAll(fs::u8path(input)), "new");
+}
+
+// Windows has no SIGPIPE: the write fails, and the run-time would call that "Invalid argument".
+TEST(WindowsPlatformStreams, AWriteToAPipeWithoutReaderSaysSo) {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  CloseHandle(readEnd);
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), 0);
+  ASSERT_GE(fd, 0);
+  std::FILE* stream = _fdopen(fd, "wb");
+  ASSERT_NE(stream, nullptr);
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  errno = 0;
+  EXPECT_FALSE(WriteToStream(stream, "text\n"));
+  EXPECT_EQ(SystemErrorText("cannot write standard output"),
+            "cannot write standard output: the pipe is closed (the program reading it has ended)");
+  std::fclose(stream);
 }
 
 }  // namespace
