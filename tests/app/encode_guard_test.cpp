@@ -21,6 +21,9 @@ TEST(EncodeGuard, AsksUntilTheRepeatedEntryMatches) {
 
   EXPECT_TRUE(guard.Confirm(u"segreto", u"segreto"));
   EXPECT_EQ(guard.Next(7), EncodeStep::kEncode);
+  // Entries agree as keys do: capitals put in past the box's rule still match.
+  EXPECT_TRUE(guard.Confirm(u"SeGreTo", u"segreto"));
+  EXPECT_EQ(guard.Next(7), EncodeStep::kEncode);
   EXPECT_EQ(guard.Next(7), EncodeStep::kEncode);  // asked once per passphrase
   EXPECT_EQ(guard.Next(0), EncodeStep::kRefuseEmptyPassphrase);
 

@@ -11,13 +11,14 @@
 
 #include "app/line_codec.h"
 #include "form_fixture.h"
+#include "tests/support/codec_lines.h"
 
 namespace velorna {
 namespace {
 
 QString Encoded(const std::string& passphrase, const std::vector<std::string>& lines) {
   QStringList encoded;
-  for (const std::string& line : LineCodec::Run(passphrase, Direction::Encode, lines)) {
+  for (const std::string& line : CodecLines(passphrase, Direction::Encode, lines)) {
     encoded << QString::fromStdString(line);
   }
   return encoded.join(u'\n');
