@@ -629,9 +629,19 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, separator + (path[separator] == ':' || separator == 0 ? 1 : 0));
 }
 
-bool CanCreateFilesIn(const std::string&) {
-  // Windows decides by the folder's ACL when the file is made; the creation's error names it.
-  return true;
+bool CanCreateFilesIn(const std::string& folder) {
+  // A folder that is not there fails before the input is read, as on POSIX; whether its ACL lets
+  // this user make a file Windows decides when the file is made, and that error names it.
+  switch (KindOf(folder)) {
+    case FileKind::Directory:
+      return true;
+    case FileKind::Missing:
+      errno = ENOENT;
+      return false;
+    default:
+      errno = ENOTDIR;
+      return false;
+  }
 }
 
 std::string TemporaryNameBeside(const std::string& file) {
