@@ -70,11 +70,63 @@ std::vector<ModelLine> ModelSplit(std::string_view text, bool raw) {
   return lines;
 }
 
-// A stream's lines: in text mode a UTF-8 byte-order mark at the very start is no part of the text.
+// One character as UTF-8.
+void ModelPutUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 of the given byte order as UTF-8: a surrogate without its other half, and an odd last
+// byte, each stand as U+FFFD.
+std::string ModelUtf16ToUtf8(std::string_view bytes, bool littleEndian) {
+  std::vector<char16_t> units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    units.push_back(static_cast<char16_t>(littleEndian ? first | second << 8 : first << 8 | second));
+  }
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      ModelPutUtf8(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      ModelPutUtf8(0xFFFD, out);
+    } else {
+      ModelPutUtf8(unit, out);
+    }
+  }
+  if (bytes.size() % 2 != 0) ModelPutUtf8(0xFFFD, out);
+  return out;
+}
+
+// A stream's text: in text mode a UTF-8 byte-order mark at the very start is no part of the text,
+// and a UTF-16 mark makes the rest UTF-16 of its byte order, as editors save "Unicode".
+std::string ModelStreamText(std::string_view input, bool raw) {
+  if (raw) return std::string(input);
+  if (input.starts_with("\xEF\xBB\xBF")) return std::string(input.substr(3));
+  if (input.starts_with("\xFF\xFE")) return ModelUtf16ToUtf8(input.substr(2), true);
+  if (input.starts_with("\xFE\xFF")) return ModelUtf16ToUtf8(input.substr(2), false);
+  return std::string(input);
+}
+
 std::vector<ModelLine> ModelStreamLines(std::string_view input, bool raw) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (!raw && input.starts_with(kByteOrderMark)) input.remove_prefix(kByteOrderMark.size());
-  return ModelSplit(input, raw);
+  return ModelSplit(ModelStreamText(input, raw), raw);
 }
 
 std::vector<std::string> BreaksOf(const std::vector<ModelLine>& lines) {
