@@ -203,7 +203,8 @@ TEST_F(FormTest, EveryLineBreakAUserSeesEndsALineForTheCommands) {
   LineCodec codec("segreto", Direction::Encode);
   std::wstring expected;
   for (const char* line : {"uno", "due", "tre", "quattro", "cinque", "sei"}) {
-    const std::string cipher = codec.Transform(line);
+    std::string cipher;
+    codec.Transform(line, cipher);
     expected += std::wstring(cipher.begin(), cipher.end());
     expected += L'\r';
   }
