@@ -119,7 +119,9 @@ void ScrubEnvironmentVariable(const std::string& name) {
 }
 
 bool WriteToStream(std::FILE* stream, std::string_view bytes) {
-  // A terminal takes UTF-8 as it is in a UTF-8 locale, which is how the text is documented.
+  // A terminal takes UTF-8 as it is in a UTF-8 locale, which is how the text is documented. An
+  // empty piece may have no storage at all, which fwrite must not be given.
+  if (bytes.empty()) return true;
   return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 

@@ -188,8 +188,10 @@ TEST_F(WindowsPlatform, APassphraseFileGivesBackWhatWasReadPastItsLine) {
   EXPECT_EQ(OpenForReading(Utf8(folder_ / "absent.txt")), -1);
 }
 
-// `encode f -o f`: the output is renamed over the file that is being read.
-TEST_F(WindowsPlatform, AFileBeingReadCanBeReplaced) {
+// `encode f -o f`: the output is renamed over the file that was read. The program closes its input
+// first: a file still open, even shared for deletion, cannot be replaced on every Windows (nor
+// under Wine). Others may still open it for writing while it is read.
+TEST_F(WindowsPlatform, AFileReadCanBeReplacedOnceClosed) {
   const std::string input = Utf8(folder_ / u8"st\u00e9sso.txt");
   const std::string output = Utf8(folder_ / "new.txt");
   WriteAll(fs::u8path(input), "old");
@@ -198,9 +200,12 @@ TEST_F(WindowsPlatform, AFileBeingReadCanBeReplaced) {
   ASSERT_GE(fd, 0);
   std::FILE* stream = OpenStreamForReading(input);
   ASSERT_NE(stream, nullptr);
-  EXPECT_TRUE(RenameOver(output, input)) << SystemErrorText("rename");
+  std::FILE* writer = OpenForWriting(input);
+  EXPECT_NE(writer, nullptr) << "the reader shares the file with writers";
+  if (writer != nullptr) std::fclose(writer);
   CloseDescriptor(fd);
   std::fclose(stream);
+  EXPECT_TRUE(RenameOver(output, input)) << SystemErrorText("rename");
   EXPECT_EQ(ReadAll(fs::u8path(input)), "new");
 }
 
