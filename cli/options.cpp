@@ -204,7 +204,9 @@ std::string PassphraseOptions(std::string_view conjunction, bool withValues) {
   const std::string env = withValues ? "--passphrase-env VAR" : "--passphrase-env";
   const std::string file = withValues ? "--passphrase-file F" : "--passphrase-file";
   const std::string fd = withValues ? "--passphrase-fd N" : "--passphrase-fd";
-  const std::string last = " " + std::string(conjunction) + " ";
+  // Appended piece by piece: g++ 12's -Wrestrict misreads `"literal" + std::string` when inlined.
+  std::string last(" ");
+  last.append(conjunction).append(" ");
   return platform::kHasDescriptorNumbers ? env + ", " + file + last + fd : env + last + file;
 }
 
