@@ -95,7 +95,8 @@ void ShowNote(QWidget& control, const QString& text, NotePlace place) {
 
 void ClearNote(QWidget& control) {
   if (QLabel* note = FindNote(control)) note->hide();
-  SetDescription(control, QString());
+  // Every edit ends the note; only the end of one that was there is news to a screen reader.
+  if (!control.accessibleDescription().isEmpty()) SetDescription(control, QString());
 }
 
 }  // namespace velorna
