@@ -194,7 +194,9 @@ void TForm1::Button2Click() {
   if (const MalformedLines malformed = FindMalformedLines(ViewOf(text)); malformed.count != 0) {
     // Ctrl+Z, which the note offers, works where the focus is: in the text box.
     CStrings->setFocus();
-    ShowNote(*CStrings, QString::fromStdU16String(MalformedLinesText(malformed)));
+    // Under the text box the note would hide the buttons; the decoded text it covers is suspect.
+    ShowNote(*CStrings, QString::fromStdU16String(MalformedLinesText(malformed)),
+             NotePlace::kOverLowerEdge);
   }
 }
 

@@ -1,12 +1,78 @@
 // SPDX-License-Identifier: MIT
 #include "qt/note.h"
 
-#include <QTimer>
-#include <QToolTip>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace velorna {
 namespace {
+
+// The room kept between the note and the window's edges.
+constexpr int kWindowMargin = 4;
+
+// A tip-coloured label that keeps its place through clicks elsewhere (a tool tip hides at the
+// next mouse press, which is the click that asked for the note) and goes when clicked itself.
+class NoteLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    hide();
+  }
+};
+
+QString NoteName(const QWidget& control) {
+  return control.objectName() + QStringLiteral("Note");
+}
+
+QLabel* FindNote(const QWidget& control) {
+  const QWidget* window = control.window();
+  return window->findChild<QLabel*>(NoteName(control), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* MakeNote(QWidget& control) {
+  auto* note = new NoteLabel(control.window());
+  note->setObjectName(NoteName(control));
+  note->setTextFormat(Qt::PlainText);
+  note->setFrameStyle(QFrame::Box | QFrame::Plain);
+  note->setMargin(3);
+  note->setAutoFillBackground(true);
+  note->setBackgroundRole(QPalette::ToolTipBase);
+  note->setForegroundRole(QPalette::ToolTipText);
+  return note;
+}
+
+// As wide as its text on one line, at most as wide as the window allows, then as tall as the
+// wrapped text needs.
+QSize WrappedSize(QLabel& note, int widest) {
+  note.setWordWrap(false);
+  const int width = std::min(note.sizeHint().width(), widest);
+  note.setWordWrap(true);
+  return {width, note.heightForWidth(width)};
+}
+
+QRect NoteGeometry(const QWidget& control, QLabel& note, NotePlace place) {
+  const QWidget& window = *control.window();
+  const QRect bounds =
+      window.rect().adjusted(kWindowMargin, kWindowMargin, -kWindowMargin, -kWindowMargin);
+  const QRect anchor(control.mapTo(&window, QPoint(0, 0)), control.size());
+  const QSize size = WrappedSize(note, bounds.width());
+  int top = 0;
+  if (place == NotePlace::kOverLowerEdge) {
+    top = anchor.bottom() - kWindowMargin - size.height();
+  } else if (anchor.bottom() + 1 + size.height() <= bounds.bottom()) {
+    top = anchor.bottom() + 1;
+  } else {
+    top = anchor.top() - size.height();
+  }
+  const int left = std::clamp(anchor.left(), bounds.left(), bounds.right() + 1 - size.width());
+  top = std::clamp(top, bounds.top(), bounds.bottom() + 1 - size.height());
+  return {QPoint(left, top), size};
+}
 
 // Qt tells the accessibility bridge of the change itself.
 void SetDescription(QWidget& control, const QString& text) {
@@ -15,19 +81,22 @@ void SetDescription(QWidget& control, const QString& text) {
 
 }  // namespace
 
-void ShowNote(QWidget& control, const QString& text) {
-  // A tip hides at the next mouse press or release, so it shows once the click that asked for it
-  // is over.
-  QTimer::singleShot(0, &control, [&control, text] {
-    QToolTip::showText(control.mapToGlobal(QPoint(0, control.height())), text, &control);
-  });
+void ShowNote(QWidget& control, const QString& text, NotePlace place) {
+  QLabel* note = FindNote(control);
+  if (note == nullptr) note = MakeNote(control);
+  note->setText(text);
+  note->setGeometry(NoteGeometry(control, *note, place));
+  note->raise();
+  note->show();
   // The same note twice in a row is announced twice.
   SetDescription(control, QString());
   SetDescription(control, text);
 }
 
 void ClearNote(QWidget& control) {
-  SetDescription(control, QString());
+  if (QLabel* note = FindNote(control)) note->hide();
+  // Every edit ends the note; only the end of one that was there is news to a screen reader.
+  if (!control.accessibleDescription().isEmpty()) SetDescription(control, QString());
 }
 
 }  // namespace velorna

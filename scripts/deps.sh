@@ -20,6 +20,8 @@ declare -A groups=(
   [web]="emscripten node-acorn binaryen"
   [web-test]="chromium fonts-dejavu-core"
   [npm]="npm"
+  # What a screen reader learns of the Qt window (scripts/qt-accessibility.sh): AT-SPI from Python.
+  [accessibility]="python3-pyatspi at-spi2-core dbus-daemon"
   [windows]="mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb xauth xdotool xclip openbox imagemagick file nsis"
 )
 

@@ -4,6 +4,7 @@
 // painted and answers again. Prints one line per step: "<step> <seconds>".
 // Usage: velorna_qt_window_timing line|lines MEGABYTES
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "bench/window_timing/workload.h"
+#include "qt/dialog_hook.h"
 #include "qt/main_window.h"
 
 namespace {
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
   auto* decodeButton = form.findChild<QPushButton*>(QStringLiteral("Button2"));
   form.show();
   passphraseBox->setText(QStringLiteral("segreto"));
+  // The first encode asks for the passphrase once more; it is repeated right, without a dialog
+  // whose event loop would wait for a person.
+  velorna::SetDialogHook([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>()->setText(QStringLiteral("segreto"));
+    return int(QDialog::Accepted);
+  });
   Time("paste", [&] {
     textBox->selectAll();
     textBox->insertPlainText(text);

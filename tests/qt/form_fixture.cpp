@@ -100,6 +100,12 @@ bool FormFixture::CommandsDisabled() const {
   return !encodeButton->isEnabled() && !decodeButton->isEnabled();
 }
 
+QLabel* FormFixture::VisibleNote(const QWidget* control) {
+  auto* note = form.findChild<QLabel*>(control->objectName() + QStringLiteral("Note"),
+                                       Qt::FindDirectChildrenOnly);
+  return note != nullptr && note->isVisible() ? note : nullptr;
+}
+
 void Paste(QWidget* widget, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,6 +50,8 @@ class FormFixture {
   QString Text() const;
   bool CommandsEnabled() const;
   bool CommandsDisabled() const;
+  // The note the window shows for a control, or null while none shows.
+  QLabel* VisibleNote(const QWidget* control);
 };
 
 // Puts text on the clipboard and presses Ctrl+V in widget.

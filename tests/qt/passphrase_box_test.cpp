@@ -3,7 +3,6 @@
 // what is pasted, and shows one '#' per character.
 #include <QStyle>
 #include <QTest>
-#include <QToolTip>
 
 #include "app/window_messages.h"
 #include "form_fixture.h"
@@ -81,7 +80,6 @@ void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees() {
 
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("ab"));
-  QToolTip::hideText();
   if (pasted) {
     Paste(fixture.passphraseBox, entered);
   } else {
@@ -89,10 +87,18 @@ void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees() {
   }
   QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("ab"));
   QVERIFY(fixture.CommandsDisabled());
-  QTRY_VERIFY(QToolTip::isVisible());
-  QCOMPARE(QToolTip::text(), QString::fromStdU16String(PassphraseRefusalText()));
-  QVERIFY(!QToolTip::text().contains(shown));
+  const QLabel* note = fixture.VisibleNote(fixture.passphraseBox);
+  QVERIFY(note != nullptr);
+  QCOMPARE(note->text(), QString::fromStdU16String(PassphraseRefusalText()));
+  QVERIFY(!note->text().contains(shown));
+  QVERIFY(fixture.form.rect().contains(note->geometry()));
+  QVERIFY(note->geometry().top() > fixture.passphraseBox->geometry().bottom());
   QVERIFY2(fixture.messages.empty(), "no modal box for a refused keystroke");
+
+  // The next edit that the box takes ends the note.
+  fixture.TypePassphrase(QStringLiteral("c"));
+  QVERIFY(fixture.VisibleNote(fixture.passphraseBox) == nullptr);
+  QCOMPARE(fixture.passphraseBox->accessibleDescription(), QString());
 }
 
 // A one-line box takes a pasted text up to its first line break, wherever the cursor stands: the

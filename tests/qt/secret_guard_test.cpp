@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
-#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -164,8 +163,10 @@ void SecretGuardTest::askedOncePerPassphrase() {
   QVERIFY(fixture.messages.empty());
 }
 
-// The lines decode as ever; the note names them without a box, the text box gets the focus so
-// that Ctrl+Z works at once, and Ctrl+Z brings the cipher text back and takes the note away.
+// The lines decode as ever; the note names them without a box, inside the window and clear of
+// the buttons, and stays through the clicks that follow (a tool tip went with the click's own
+// release under X11). The text box gets the focus so that Ctrl+Z works at once, and Ctrl+Z brings
+// the cipher text back and takes the note away.
 void SecretGuardTest::malformedLinesAreNamedInANote() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("segreto"));
@@ -178,18 +179,28 @@ void SecretGuardTest::malformedLinesAreNamedInANote() {
   Paste(fixture.textBox, damaged);
 
   Press(fixture.decodeButton);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(fixture.textBox->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  QCoreApplication::processEvents();
   QVERIFY(fixture.messages.empty());
   QVERIFY(fixture.Text() != damaged);
   const QString expected = QStringLiteral(
       "3 righe non erano testo cifrato ben formato (righe 2, 3, 5): il testo decodificato non è "
       "affidabile. Ctrl+Z riporta il testo di prima.");
-  QTRY_VERIFY(QToolTip::isVisible());
-  QCOMPARE(QToolTip::text(), expected);
+  const QLabel* note = fixture.VisibleNote(fixture.textBox);
+  QVERIFY(note != nullptr);
+  QCOMPARE(note->text(), expected);
+  QVERIFY(fixture.form.rect().contains(note->geometry()));
+  for (const QPushButton* button :
+       {fixture.encodeButton, fixture.decodeButton, fixture.clearButton}) {
+    QVERIFY(!note->geometry().intersects(button->geometry()));
+  }
   QCOMPARE(fixture.textBox->accessibleDescription(), expected);
   QCOMPARE(QApplication::focusWidget(), fixture.textBox);
 
   QTest::keyClick(fixture.textBox, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(fixture.Text(), damaged);
+  QVERIFY(fixture.VisibleNote(fixture.textBox) == nullptr);
   QCOMPARE(fixture.textBox->accessibleDescription(), QString());
 }
 
@@ -197,11 +208,10 @@ void SecretGuardTest::wellFormedCipherTextGetsNoNote() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("segreto"));
   Paste(fixture.textBox, Encoded("segreto", {"prima riga", "", "terza"}) + u'\n');
-  QToolTip::hideText();
   Press(fixture.decodeButton);
   QCOMPARE(fixture.Text(), QStringLiteral("prima riga\n\nterza\n"));
-  QCoreApplication::processEvents();  // a note would show once the click is over
-  QVERIFY(!QToolTip::isVisible());
+  QCoreApplication::processEvents();
+  QVERIFY(fixture.VisibleNote(fixture.textBox) == nullptr);
   QCOMPARE(fixture.textBox->accessibleDescription(), QString());
 }
 
