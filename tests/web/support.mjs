@@ -96,18 +96,28 @@ export class Form {
     await this.passphrase.pressSequentially(value);
   }
 
-  // A large text is set as a paste would set it, in one edit.
+  // A text is set as a paste of it over all of the box's text would set it: the page takes the
+  // paste, or leaves it to the browser (which does not carry out a paste made up by a script).
   async setText(value) {
     await this.text.evaluate((box, v) => {
-      box.value = v;
-      box.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+      box.focus();
+      if (box.tagName === 'TEXTAREA') box.select();
+      else box.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true }));
+      const data = new DataTransfer();
+      data.setData('text/plain', v);
+      const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+      if (box.dispatchEvent(paste)) {
+        box.value = v;
+        box.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+      }
     }, value);
   }
 
-  // The text once the command that is running, if any, has written it.
+  // The text once the command that is running, if any, has written it: the box's value, or the
+  // text of the long text's view.
   async textValue() {
     await this.page.waitForSelector('html:not([data-busy])');
-    return this.text.evaluate((box) => box.value);
+    return this.text.evaluate((box) => (box.tagName === 'TEXTAREA' ? box.value : box.textContent));
   }
 
   // CODIFICA, answering the dialog that asks for the passphrase again when it comes.
