@@ -149,12 +149,15 @@
           editText(...range, '');
         }
         event.preventDefault();
-      } else if (all && (key === 'delete' || key === 'backspace')) {
-        editText(0, longText.length, '');
-        event.preventDefault();
       } else if (!isCommand(event) && !event.altKey &&
-                 (key.length === 1 || ['enter', 'delete', 'backspace'].includes(key))) {
-        moveToBox();
+                 (event.key.length === 1 || ['enter', 'delete', 'backspace'].includes(key))) {
+        if (all) {
+          // Typing over all of it needs no box of the whole text.
+          editText(0, longText.length, key === 'enter' ? '\n' : event.key.length === 1 ? event.key : '');
+          event.preventDefault();
+        } else {
+          moveToBox();
+        }
       } else if (!(isCommand(event) && ['a', 'c', 'control', 'meta'].includes(key))) {
         view.classList.remove('all-selected');
       }
