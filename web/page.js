@@ -109,9 +109,9 @@
     const range = document.createRange();
     range.setStart(...position(from));
     range.setEnd(...position(to));
+    range.startContainer.parentNode.scrollIntoView({ block: 'nearest' });
     getSelection().removeAllRanges();
     getSelection().addRange(range);
-    range.startContainer.parentNode.scrollIntoView({ block: 'nearest' });
   }
 
   // An edit done here rather than by the browser (one in the view, a paste that makes the text
