@@ -72,15 +72,20 @@ await form.typePassphrase('segreto');
 await form.setText('x');
 await form.encodeWith('segreto');  // the second entry, once, out of the timing
 await form.textValue();
-const steps = [];
+// Each size three times over; the medians are printed (the machine is shared).
+const rounds = 3;
+const steps = new Map();
+const record = (label, figures) => steps.set(label, [...(steps.get(label) ?? []), figures]);
 for (const [label, size] of [['1 MB', 1 << 20], ['10 MB', 10 << 20]]) {
-  await form.setText(textOf(size));
-  await form.page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => setTimeout(resolve, 500))));
-  steps.push([`CODIFICA ${label}`, await step(() => form.encode.click())]);
-  steps.push([`DECODIFICA ${label}`, await step(() => form.decode.click())]);
-  steps.push([`undo (Ctrl+Z) ${label}`, await step(() => form.page.keyboard.press('Control+z'))]);
-  steps.push([`Svuota ${label}`, await step(() => form.clear.click())]);
+  for (let round = 0; round < rounds; ++round) {
+    await form.setText(textOf(size));
+    await form.page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => setTimeout(resolve, 500))));
+    record(`CODIFICA ${label}`, await step(() => form.encode.click()));
+    record(`DECODIFICA ${label}`, await step(() => form.decode.click()));
+    record(`undo (Ctrl+Z) ${label}`, await step(() => form.page.keyboard.press('Control+z')));
+    record(`Svuota ${label}`, await step(() => form.clear.click()));
+  }
 }
 await browser.close();
 
@@ -88,8 +93,11 @@ const ratio = best(pageTimes) / best(cliTimes);
 console.log(`velorna-cli encode 1 MB: ${best(cliTimes).toFixed(0)} ms (best of ${runs})`);
 console.log(`page engine encode 1 MB: ${best(pageTimes).toFixed(0)} ms (best of ${runs})`);
 console.log(`ratio page/cli: ${ratio.toFixed(2)} (target <= 3)`);
-for (const [label, { total, longestTask, longestGap }] of steps) {
-  console.log(`${label} through the page: ${total} ms in all, longest task ` +
-              `${longestTask.toFixed(0)} ms, longest pause ${longestGap.toFixed(0)} ms (target < 2000)`);
+const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+for (const [label, runs] of steps) {
+  const [total, longestTask, longestGap] = ['total', 'longestTask', 'longestGap'].map(
+    (figure) => median(runs.map((run) => run[figure])).toFixed(0));
+  console.log(`${label} through the page: ${total} ms in all, longest task ${longestTask} ms, ` +
+              `longest pause ${longestGap} ms (medians of ${rounds}; target < 2000)`);
 }
 console.log(`velorna.html: ${statSync(new URL(pageUrl)).size} bytes (target < 1048576)`);
