@@ -3,22 +3,16 @@
 // take the commands, undo and the clear as the box does, and let the text be copied, typed over
 // and edited.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { Form, cli, openBrowser, pageUrl } from './support.mjs';
+import { beforeEach, describe, test } from 'node:test';
+import { cli, formPerTest } from './support.mjs';
 
 const line = 'perché così naïve œuvre — abcdefghijklmnopqrstuvwxyz 0123456789\t€\n';
 const linesOf = (size) => line.repeat(Math.ceil(size / line.length));
 
 describe('a long text', () => {
-  let browser;
+  const suite = formPerTest((opened) => opened.typePassphrase('segreto'));
   let form;
-  before(async () => { browser = await openBrowser(); });
-  after(async () => { await browser.close(); });
-  beforeEach(async () => {
-    await form?.page.close();
-    form = await Form.open(browser.context, pageUrl);
-    await form.typePassphrase('segreto');
-  });
+  beforeEach(() => { form = suite.form; });
 
   const enabled = async () => [await form.encode.isEnabled(), await form.decode.isEnabled()];
   const viewShown = () => form.page.locator('#text-view').isVisible();

@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { after, before, beforeEach } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -144,6 +145,20 @@ export class Form {
     await this.failure.waitFor();
     return this.page.locator('#failure-text').textContent();
   }
+}
+
+// For a suite: one browser, and a fresh page of the form for each test (`suite.form`), made ready
+// by prepare(form) if given.
+export function formPerTest(prepare = async () => {}) {
+  const suite = {};
+  before(async () => { suite.browser = await openBrowser(); });
+  after(async () => { await suite.browser.close(); });
+  beforeEach(async () => {
+    await suite.form?.page.close();
+    suite.form = await Form.open(suite.browser.context, pageUrl);
+    await prepare(suite.form);
+  });
+  return suite;
 }
 
 export function cli(direction, passphrase, input) {

@@ -2,18 +2,13 @@
 // The page follows the window's rules through its real controls: the passphrase box, the button
 // rules, the refusals and their messages, the second entry, undo and clear.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { Form, cli, openBrowser, pageUrl } from './support.mjs';
+import { beforeEach, describe, test } from 'node:test';
+import { cli, formPerTest } from './support.mjs';
 
 describe('the page\'s window rules', () => {
-  let browser;
+  const suite = formPerTest();
   let form;
-  before(async () => { browser = await openBrowser(); });
-  after(async () => { await browser.close(); });
-  beforeEach(async () => {
-    await form?.page.close();
-    form = await Form.open(browser.context, pageUrl);
-  });
+  beforeEach(() => { form = suite.form; });
 
   const enabled = async () => [await form.encode.isEnabled(), await form.decode.isEnabled()];
 
