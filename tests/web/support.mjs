@@ -125,8 +125,13 @@ export class Form {
   async encodeWith(repeated) {
     await this.encode.click();
     if (await this.repeat.isVisible()) {
+      // The command starts on the dialog's close event, a task after the key that closes it:
+      // until then the page is not busy yet and still holds the old text.
+      const closed = this.repeat.evaluate(
+        (dialog) => new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true })));
       await this.repeat.getByLabel(/password/i).fill(repeated);
       await this.repeat.getByLabel(/password/i).press('Enter');
+      await closed;
     }
   }
 

@@ -103,6 +103,7 @@ describe('the page\'s window rules', () => {
       const text = 'j+RGCxgUeXYJUw==\nnon cifrato\nxGKAm4DwzxU=';
       await form.setText(text);
       await form.decode.click();
+      await form.textValue();  // once the command has ended
       assert.match(await form.page.locator('#text-note').textContent(), /2/);
       await form.page.keyboard.press('Control+z');
       assert.equal(await form.textValue(), text);
