@@ -47,7 +47,7 @@ describe('a long text', () => {
     assert.ok(pieces.join('') === text, 'the view\'s text differs');
   });
 
-  test('Ctrl+A and Ctrl+C copy all of it; typing over all of it replaces it, and Ctrl+Z undoes',
+  test('Ctrl+A then Ctrl+C, Ctrl+X, a key or a paste take all of it, and Ctrl+Z undoes each',
     async () => {
       const text = linesOf(600 << 10);
       await form.setText(text);
@@ -65,6 +65,20 @@ describe('a long text', () => {
       assert.equal(await viewShown(), false);
       await form.page.keyboard.press('Control+z');
       assert.ok((await form.textValue()) === text, 'the undo differs');
+
+      await form.page.evaluate(() => { window.copied = null; });
+      await form.page.keyboard.press('Control+a');
+      await form.page.keyboard.press('Control+x');
+      assert.ok((await form.page.evaluate(() => window.copied)) === text, 'the cut differs');
+      assert.equal(await form.textValue(), '');
+      await form.page.keyboard.press('Control+z');
+      assert.ok((await form.textValue()) === text, 'the cut\'s undo differs');
+
+      await form.setText('corta');  // a paste over all of the view
+      assert.equal(await form.textValue(), 'corta');
+      assert.equal(await viewShown(), false);
+      await form.page.keyboard.press('Control+z');
+      assert.ok((await form.textValue()) === text, 'the paste\'s undo differs');
     });
 
   test('a key typed into it moves the text into the box, where the key lands', async () => {
