@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Prints the web page's figures: its engine's time to encode 1 MB against velorna-cli's on the same
-# text, and the ratio; the whole command on 1 MB and 10 MB; the size of velorna.html. Builds what it
-# needs as `make test-web` does.
+# text, and the ratio; CODIFICA, DECODIFICA, undo and Svuota through the page on 1 MB and 10 MB, with
+# the longest main-thread task and pause in each; the size of velorna.html. Builds what it needs as
+# `make test-web` does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 make --no-print-directory web >/dev/null

@@ -17,8 +17,173 @@
   const repeatBox = byId('repeat-box');
   const repeatNote = byId('repeat-note');
   const failureDialog = byId('failure');
+  const view = byId('text-view');
 
   let engine = null;
+
+  // --- The long text view -----------------------------------------------------------------------
+  // The browser lays out a text box's whole value in one task, seconds per megabyte on a modest
+  // machine, and the page freezes meanwhile. A text longer than this stands in a view of its own
+  // instead, in pieces of lines that the browser lays out only when they come into sight. The view
+  // is read-only; an edit typed into it moves the text into the box first, a paste, a cut and the
+  // deletion of all of it are done here.
+  const longTextLength = 1 << 18;
+  const pieceLines = 64;
+  const pieceLength = 8192;
+  let longText = null;  // the text while the view shows it
+  let pieceStarts = [];  // where each of the view's pieces starts in it
+
+  const boxText = () => longText ?? text.value;
+  const textControl = () => (longText === null ? text : view);
+  const isCommand = (event) => (event.ctrlKey || event.metaKey) && !event.altKey;
+
+  function fillView(value) {
+    const pieces = document.createDocumentFragment();
+    pieceStarts = [];
+    let newline = -1;  // the first line break at or after where the search stands
+    const lineEnd = (from) => {
+      if (newline < from) newline = value.indexOf('\n', from);
+      if (newline < 0) newline = value.length;
+      return newline === value.length ? newline : newline + 1;
+    };
+    for (let start = 0; start < value.length;) {
+      let end = start;
+      let rows = 0;
+      while (rows < pieceLines && end < value.length) {
+        const next = lineEnd(end);
+        if (next - start > pieceLength && rows > 0) break;
+        // A line longer than a piece goes on in the next one (a new row on screen), never
+        // parting a surrogate pair.
+        end = next - start > pieceLength ? start + pieceLength : next;
+        if (end < value.length && /[\uD800-\uDBFF]/.test(value[end - 1])) --end;
+        ++rows;
+        if (end !== next) break;
+      }
+      const piece = document.createElement('div');
+      piece.textContent = value.slice(start, end);
+      piece.style.containIntrinsicHeight = `auto calc(${rows} * 1lh)`;
+      pieces.append(piece);
+      pieceStarts.push(start);
+      start = end;
+    }
+    view.replaceChildren(pieces);
+  }
+
+  // Shows a text in the box or, when long, in the view, writing it once and reading nothing back.
+  function showText(value) {
+    const long = value.length > longTextLength;
+    text.value = long ? '' : value;
+    longText = long ? value : null;
+    view.classList.remove('all-selected');
+    if (long) {
+      fillView(value);
+    } else {
+      view.replaceChildren();
+      pieceStarts = [];
+    }
+    text.hidden = long;
+    view.hidden = !long;
+  }
+
+  // The view's selection as offsets into the text, or null when it has none.
+  function viewSelection() {
+    if (view.classList.contains('all-selected')) return [0, longText.length];
+    const selection = getSelection();
+    if (selection.rangeCount === 0) return null;
+    const range = selection.getRangeAt(0);
+    if (!view.contains(range.startContainer) || !view.contains(range.endContainer)) return null;
+    const startOf = (piece) => pieceStarts[Array.prototype.indexOf.call(view.children, piece)];
+    const offset = (node, at) => {
+      if (node === view) return at < pieceStarts.length ? pieceStarts[at] : longText.length;
+      if (node.parentNode !== view) return startOf(node.parentNode) + at;
+      return startOf(node) + (at === 0 ? 0 : node.textContent.length);  // before or after a piece
+    };
+    return [offset(range.startContainer, range.startOffset), offset(range.endContainer, range.endOffset)];
+  }
+
+  function selectInView(from, to) {
+    const position = (offset) => {
+      const index = pieceStarts.findLastIndex((start) => start <= offset);
+      return [view.children[index].firstChild, offset - pieceStarts[index]];
+    };
+    const range = document.createRange();
+    range.setStart(...position(from));
+    range.setEnd(...position(to));
+    range.startContainer.parentNode.scrollIntoView({ block: 'nearest' });
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+  }
+
+  // An edit done here rather than by the browser (one in the view, a paste that makes the text
+  // long), which undo takes back as it takes back a command.
+  function editText(from, to, piece) {
+    const before = boxText();
+    const after = before.slice(0, from) + piece + before.slice(to);
+    rememberEdit(before, after);
+    setText(after);
+    textControl().focus();
+  }
+
+  // Typing into the view moves the text into the box, with the view's selection; the key then
+  // goes on into the box. The box lays the whole text out: the price of editing it by hand.
+  function moveToBox() {
+    const [from, to] = viewSelection() ?? [0, 0];
+    const value = longText;
+    showText('');
+    text.value = value;
+    text.focus();
+    text.setSelectionRange(from, to);
+  }
+
+  function wireView() {
+    view.addEventListener('mousedown', () => view.classList.remove('all-selected'));
+    view.addEventListener('blur', () => view.classList.remove('all-selected'));
+    view.addEventListener('keydown', (event) => {
+      if (document.documentElement.dataset.busy) return;
+      const all = view.classList.contains('all-selected');
+      const key = event.key.toLowerCase();
+      if (isCommand(event) && key === 'x') {
+        const range = viewSelection();
+        if (range) {
+          document.execCommand('copy');
+          editText(...range, '');
+        }
+        event.preventDefault();
+      } else if (!isCommand(event) && !event.altKey &&
+                 (event.key.length === 1 || ['enter', 'delete', 'backspace'].includes(key))) {
+        if (all) {
+          // Typing over all of it needs no box of the whole text.
+          editText(0, longText.length, key === 'enter' ? '\n' : event.key.length === 1 ? event.key : '');
+          event.preventDefault();
+        } else {
+          moveToBox();
+        }
+      } else if (!(isCommand(event) && ['a', 'c', 'control', 'meta'].includes(key))) {
+        view.classList.remove('all-selected');
+      }
+    });
+    // The browser's own copy of a long selection would lay out all that it spans.
+    document.addEventListener('copy', (event) => {
+      const range = longText !== null && viewSelection();
+      if (!range) return;
+      event.preventDefault();
+      event.clipboardData.setData('text/plain', longText.slice(...range));
+    });
+    // A paste into the view, or one that makes the box's text long, goes straight into the view;
+    // its line breaks become line feeds, as the box makes them.
+    document.addEventListener('paste', (event) => {
+      const target = document.activeElement;
+      if ((target !== view && target !== text) || document.documentElement.dataset.busy) return;
+      const piece = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+      const range = target === text ? [text.selectionStart, text.selectionEnd]
+                                     : viewSelection() ?? [longText.length, longText.length];
+      if (target === text && boxText().length - (range[1] - range[0]) + piece.length <= longTextLength) {
+        return;  // the box's own paste, which its own undo takes back
+      }
+      event.preventDefault();
+      editText(...range, piece);
+    });
+  }
 
   // --- Undo of the commands and the clear -------------------------------------------------------
   // Writing a text box's value from a script empties the browser's own undo list, so the page
@@ -39,11 +204,11 @@
 
   function stepHistory(from, to, forward) {
     const entry = from[from.length - 1];
-    if (!entry || text.value !== (forward ? entry.before : entry.after)) return false;
+    if (!entry || boxText() !== (forward ? entry.before : entry.after)) return false;
     from.pop();
     to.push(entry);
     setText(forward ? entry.after : entry.before);
-    text.focus();
+    textControl().focus();
     return true;
   }
   const undo = () => stepHistory(undoList, redoList, false);
@@ -56,9 +221,9 @@
   }
 
   function setText(value) {
-    text.value = value;
+    showText(value);
     textNote.textContent = '';
-    setCommandButtons(engine.textButtons(text.value.length));
+    setCommandButtons(engine.textButtons(value.length));
   }
 
   // --- The passphrase boxes ---------------------------------------------------------------------
@@ -172,17 +337,21 @@
   }
 
   async function runCommand(encode) {
-    const before = text.value;
+    const before = boxText();
     const focused = document.activeElement;
     setBusy(true);
     const result = await transform(before, encode);
     setBusy(false);
-    setCommandButtons(engine.textButtons(text.value.length));
+    setCommandButtons(engine.textButtons(before.length));
     focused?.focus();
     if (result.refusal !== undefined) {
       // The character is selected first, so that it is in view beside the message.
-      text.focus();
-      text.setSelectionRange(result.offset, result.offset + result.length);
+      textControl().focus();
+      if (longText === null) {
+        text.setSelectionRange(result.offset, result.offset + result.length);
+      } else {
+        selectInView(result.offset, result.offset + result.length);
+      }
       showFailure(result.refusal);
       return;
     }
@@ -191,11 +360,13 @@
       return;
     }
     // Cipher lines are one long word: they break at the box's edge; plain text between words.
+    // The classes change before the text does, so that it is laid out once.
     text.classList.add('wrapped');
     text.classList.toggle('cipher', encode);
     if (result.text !== undefined) {
       rememberEdit(before, result.text);
       setText(result.text);
+      if (focused === text || focused === view) textControl().focus();
     }
     if (result.note) textNote.textContent = result.note;
   }
@@ -229,8 +400,9 @@
   });
 
   function clearCommand() {
-    if (text.value !== '') {
-      rememberEdit(text.value, '');
+    const before = boxText();
+    if (before !== '') {
+      rememberEdit(before, '');
       setText('');
     }
     text.focus();
@@ -251,15 +423,23 @@
     encodeButton.addEventListener('click', encodeCommand);
     decodeButton.addEventListener('click', () => runCommand(false));
     clearButton.addEventListener('click', clearCommand);
+    wireView();
     // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) reach the commands' undo from anywhere but the
     // passphrase box and the dialogs, which have their own.
     document.addEventListener('keydown', (event) => {
-      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+      if (!isCommand(event)) return;
+      const key = event.key.toLowerCase();
+      // Selecting all with the browser's own selection would lay out the whole long text.
+      if (key === 'a' && longText !== null && !(document.activeElement instanceof HTMLInputElement)) {
+        event.preventDefault();
+        getSelection().removeAllRanges();
+        if (document.activeElement === view) view.classList.add('all-selected');
+        return;
+      }
       if (document.activeElement === passphrase || repeatDialog.open || failureDialog.open ||
           document.documentElement.dataset.busy) {
         return;
       }
-      const key = event.key.toLowerCase();
       const done = key === 'z' && !event.shiftKey ? undo()
                  : key === 'y' || (key === 'z' && event.shiftKey) ? redo() : false;
       if (done) event.preventDefault();

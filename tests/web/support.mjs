@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { after, before, beforeEach } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -96,26 +97,41 @@ export class Form {
     await this.passphrase.pressSequentially(value);
   }
 
-  // A large text is set as a paste would set it, in one edit.
+  // A text is set as a paste of it over all of the box's text would set it: the page takes the
+  // paste, or leaves it to the browser (which does not carry out a paste made up by a script).
   async setText(value) {
     await this.text.evaluate((box, v) => {
-      box.value = v;
-      box.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+      box.focus();
+      if (box.tagName === 'TEXTAREA') box.select();
+      else box.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true }));
+      const data = new DataTransfer();
+      data.setData('text/plain', v);
+      const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+      if (box.dispatchEvent(paste)) {
+        box.value = v;
+        box.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+      }
     }, value);
   }
 
-  // The text once the command that is running, if any, has written it.
+  // The text once the command that is running, if any, has written it: the box's value, or the
+  // text of the long text's view.
   async textValue() {
     await this.page.waitForSelector('html:not([data-busy])');
-    return this.text.evaluate((box) => box.value);
+    return this.text.evaluate((box) => (box.tagName === 'TEXTAREA' ? box.value : box.textContent));
   }
 
   // CODIFICA, answering the dialog that asks for the passphrase again when it comes.
   async encodeWith(repeated) {
     await this.encode.click();
     if (await this.repeat.isVisible()) {
+      // The command starts on the dialog's close event, a task after the key that closes it:
+      // until then the page is not busy yet and still holds the old text.
+      const closed = this.repeat.evaluate(
+        (dialog) => new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true })));
       await this.repeat.getByLabel(/password/i).fill(repeated);
       await this.repeat.getByLabel(/password/i).press('Enter');
+      await closed;
     }
   }
 
@@ -134,6 +150,20 @@ export class Form {
     await this.failure.waitFor();
     return this.page.locator('#failure-text').textContent();
   }
+}
+
+// For a suite: one browser, and a fresh page of the form for each test (`suite.form`), made ready
+// by prepare(form) if given.
+export function formPerTest(prepare = async () => {}) {
+  const suite = {};
+  before(async () => { suite.browser = await openBrowser(); });
+  after(async () => { await suite.browser.close(); });
+  beforeEach(async () => {
+    await suite.form?.page.close();
+    suite.form = await Form.open(suite.browser.context, pageUrl);
+    await prepare(suite.form);
+  });
+  return suite;
 }
 
 export function cli(direction, passphrase, input) {

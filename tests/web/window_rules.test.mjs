@@ -2,18 +2,13 @@
 // The page follows the window's rules through its real controls: the passphrase box, the button
 // rules, the refusals and their messages, the second entry, undo and clear.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { Form, cli, openBrowser, pageUrl } from './support.mjs';
+import { beforeEach, describe, test } from 'node:test';
+import { cli, formPerTest } from './support.mjs';
 
 describe('the page\'s window rules', () => {
-  let browser;
+  const suite = formPerTest();
   let form;
-  before(async () => { browser = await openBrowser(); });
-  after(async () => { await browser.close(); });
-  beforeEach(async () => {
-    await form?.page.close();
-    form = await Form.open(browser.context, pageUrl);
-  });
+  beforeEach(() => { form = suite.form; });
 
   const enabled = async () => [await form.encode.isEnabled(), await form.decode.isEnabled()];
 
@@ -108,6 +103,7 @@ describe('the page\'s window rules', () => {
       const text = 'j+RGCxgUeXYJUw==\nnon cifrato\nxGKAm4DwzxU=';
       await form.setText(text);
       await form.decode.click();
+      await form.textValue();  // once the command has ended
       assert.match(await form.page.locator('#text-note').textContent(), /2/);
       await form.page.keyboard.press('Control+z');
       assert.equal(await form.textValue(), text);
