@@ -19,16 +19,6 @@ constexpr int kMargin = 2;
 // Rows a notch of the mouse wheel scrolls, the system's default.
 constexpr int kWheelRows = 3;
 
-bool IsLowSurrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-bool IsHighSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsWordUnit(char16_t unit) {
-  return unit != u' ' && unit != u'\t' && unit != kBoxLineBreak;
-}
-
 // What is drawn for a unit: a control character as its picture (U+2400 on), so that nothing in
 // the text is invisible; a tab as a wide space.
 char16_t Shown(char16_t unit) {

@@ -14,15 +14,6 @@ constexpr std::size_t kUndoSteps = 10;
 bool IsLineBreak(char16_t unit) {
   return unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029;
 }
-bool IsHighSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-bool IsWordUnit(char16_t unit) {
-  return unit != u' ' && unit != u'\t' && unit != kBoxLineBreak;
-}
 
 }  // namespace
 
@@ -75,25 +66,23 @@ void TextBoxModel::Reset(std::u16string_view text) {
 }
 
 bool TextBoxModel::Undo() {
-  if (undo_.empty()) return false;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
-  Apply(step.at, step.inserted.size(), step.removed);
-  anchor_ = step.at;
-  caret_ = step.at + step.removed.size();
-  Remember(redo_, std::move(step));
-  typing_ = false;
-  return true;
+  return Replay(undo_, redo_, true);
 }
 
 bool TextBoxModel::Redo() {
-  if (redo_.empty()) return false;
-  Step step = std::move(redo_.back());
-  redo_.pop_back();
-  Apply(step.at, step.removed.size(), step.inserted);
+  return Replay(redo_, undo_, false);
+}
+
+bool TextBoxModel::Replay(std::deque<Step>& from, std::deque<Step>& to, bool back) {
+  if (from.empty()) return false;
+  Step step = std::move(from.back());
+  from.pop_back();
+  const std::u16string& present = back ? step.inserted : step.removed;
+  const std::u16string& replayed = back ? step.removed : step.inserted;
+  Apply(step.at, present.size(), replayed);
   anchor_ = step.at;
-  caret_ = step.at + step.inserted.size();
-  Remember(undo_, std::move(step));
+  caret_ = step.at + replayed.size();
+  Remember(to, std::move(step));
   typing_ = false;
   return true;
 }

@@ -19,6 +19,17 @@ namespace velorna::win32 {
 inline constexpr char16_t kBoxLineBreak = u'\r';
 std::u16string WithBoxLineBreaks(std::u16string_view text);
 
+inline bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+// What Ctrl+arrows and a double click take as part of a word: all but blanks and line breaks.
+inline bool IsWordUnit(char16_t unit) {
+  return unit != u' ' && unit != u'\t' && unit != kBoxLineBreak;
+}
+
 // One row on screen: [start, end) of the text, without the line break that may follow it.
 struct TextRow {
   std::size_t start = 0;
@@ -73,6 +84,8 @@ class TextBoxModel {
     std::u16string removed;
     std::u16string inserted;
   };
+  // Takes the last step of `from` back (or again, for a redo) and keeps it in `to`.
+  bool Replay(std::deque<Step>& from, std::deque<Step>& to, bool back);
   void Apply(std::size_t at, std::size_t length, std::u16string_view with);
   void Remember(std::deque<Step>& steps, Step step);
 
