@@ -26,9 +26,9 @@ for command in encode decode; do
   [ $command = encode ] || typed="${cipher//$'\r'/}"$'\n'
   printf '%s' "$typed" >"$work/typed.txt"
   P=segreto "$wine_run" "$driver" "$work/typed.txt" "$work/out.txt" "$work/err.txt" "$exe" \
-    $command --passphrase-env P </dev/null >"$work/driver.log" 2>&1 ||
+    "$command" --passphrase-env P </dev/null >"$work/driver.log" 2>&1 ||
     fail "$command: failed: $(cat "$work/err.txt" "$work/driver.log" 2>/dev/null)"
-  printf '%s' "${typed//$'\n'/$'\r\n'}" | P=segreto "$linux" $command --passphrase-env P \
+  printf '%s' "${typed//$'\n'/$'\r\n'}" | P=segreto "$linux" "$command" --passphrase-env P \
     >"$work/expected.txt"
   cmp -s "$work/out.txt" "$work/expected.txt" ||
     fail "$command: got $(od -c "$work/out.txt" | head -5), expected $(od -c "$work/expected.txt" | head -5)"
