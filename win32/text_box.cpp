@@ -124,11 +124,11 @@ class TextBox {
 
   // Lays the text out again; showing or hiding a scroll bar changes the width to wrap at, so a
   // wrapped layout is made once more for the new width.
-  void Relayout() {
+  void Relayout(bool onlyEdited = false) {
     for (int pass = 0; pass < 2; ++pass) {
       const int width = ClientWidth();
       model_.Layout([this](char16_t unit) { return UnitWidth(unit); },
-                    wrap_ ? std::max(1, width - 2 * kMargin) : 0);
+                    wrap_ ? std::max(1, width - 2 * kMargin) : 0, onlyEdited);
       UpdateScrollBars();
       if (!wrap_ || ClientWidth() == width) break;
     }
@@ -193,7 +193,7 @@ class TextBox {
   }
   // After a change of the text: laid out again, the caret in view, and the parent told.
   void TextChanged() {
-    Relayout();
+    Relayout(true);
     EnsureCaretVisible();
     Refresh();
     SendMessageW(GetParent(box_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box_), EN_CHANGE),

@@ -61,6 +61,7 @@ void TextBoxModel::ReplaceSelection(std::u16string_view text, bool typed) {
 
 void TextBoxModel::Reset(std::u16string_view text) {
   text_ = WithBoxLineBreaks(text);
+  editsSinceLayout_ += 2;  // laid out whole next time
   anchor_ = caret_ = 0;
   ForgetUndo();
 }
@@ -95,6 +96,8 @@ void TextBoxModel::ForgetUndo() {
 
 void TextBoxModel::Apply(std::size_t at, std::size_t length, std::u16string_view with) {
   text_.replace(at, length, with);
+  lastEdit_ = {at, length, with.size()};
+  ++editsSinceLayout_;
 }
 
 void TextBoxModel::Remember(std::deque<Step>& steps, Step step) {
@@ -102,20 +105,52 @@ void TextBoxModel::Remember(std::deque<Step>& steps, Step step) {
   if (steps.size() > kUndoSteps) steps.pop_front();
 }
 
-void TextBoxModel::Layout(const UnitWidth& width, int wrapWidth) {
-  rows_.clear();
+void TextBoxModel::Layout(const UnitWidth& width, int wrapWidth, bool onlyEdited) {
+  const bool edited = onlyEdited && editsSinceLayout_ == 1 && laidOutAt_ == wrapWidth;
+  editsSinceLayout_ = 0;
+  laidOutAt_ = wrapWidth;
+  if (!edited) {
+    rows_.clear();
+    LayOutLines(width, wrapWidth, 0, text_.size(), rows_);
+  } else {
+    // The lines the edit touched, from the start of its first to the end of its last; positions
+    // before them are as they were, and those after them moved by what the edit added.
+    const auto [at, removed, inserted] = lastEdit_;
+    const std::size_t before = at == 0 ? std::u16string::npos : text_.rfind(kBoxLineBreak, at - 1);
+    const std::size_t from = before == std::u16string::npos ? 0 : before + 1;
+    const std::size_t after = text_.find(kBoxLineBreak, at + inserted);
+    const std::size_t to = after == std::u16string::npos ? text_.size() : after;
+    const std::size_t oldTo = to + removed - inserted;
+    const auto byStart = [](const TextRow& row, std::size_t position) {
+      return row.start < position;
+    };
+    const auto first = std::lower_bound(rows_.begin(), rows_.end(), from, byStart);
+    const auto last = std::lower_bound(first, rows_.end(), oldTo + 1, byStart);
+    for (auto row = last; row != rows_.end(); ++row) {
+      row->start = row->start - removed + inserted;
+      row->end = row->end - removed + inserted;
+    }
+    std::vector<TextRow> laid;
+    LayOutLines(width, wrapWidth, from, to, laid);
+    const auto place = rows_.erase(first, last);
+    rows_.insert(place, laid.begin(), laid.end());
+  }
   widestRow_ = 0;
-  TextRow row;
+  for (const TextRow& row : rows_) widestRow_ = std::max(widestRow_, row.width);
+}
+
+void TextBoxModel::LayOutLines(const UnitWidth& width, int wrapWidth, std::size_t from,
+                               std::size_t to, std::vector<TextRow>& rows) const {
+  TextRow row{from, from, 0};
   // The last place the row may end, just after a space, and the row's width up to it.
   std::size_t lastBreak = 0;
   int widthAtBreak = 0;
   const auto endRow = [&](std::size_t end, int rowWidth) {
     row.end = end;
     row.width = rowWidth;
-    widestRow_ = std::max(widestRow_, rowWidth);
-    rows_.push_back(row);
+    rows.push_back(row);
   };
-  for (std::size_t index = 0; index < text_.size(); ++index) {
+  for (std::size_t index = from; index < to; ++index) {
     const char16_t unit = text_[index];
     if (unit == kBoxLineBreak) {
       endRow(index, row.width);
@@ -138,7 +173,7 @@ void TextBoxModel::Layout(const UnitWidth& width, int wrapWidth) {
       widthAtBreak = row.width;
     }
   }
-  endRow(text_.size(), row.width);
+  endRow(to, row.width);
 }
 
 std::size_t TextBoxModel::RowOf(std::size_t position) const {

@@ -64,8 +64,10 @@ class TextBoxModel {
   void ForgetUndo();
 
   // Lays the text out in rows: one per line, or wrapped after a space (or anywhere in a word
-  // longer than the row) to fit wrapWidth pixels when wrapWidth > 0.
-  void Layout(const UnitWidth& width, int wrapWidth);
+  // longer than the row) to fit wrapWidth pixels when wrapWidth > 0. With onlyEdited, after one
+  // edit since a layout at the same width and widths, only the lines it touched are laid out
+  // again: typing into megabytes of text stays quick.
+  void Layout(const UnitWidth& width, int wrapWidth, bool onlyEdited = false);
   const std::vector<TextRow>& Rows() const { return rows_; }
   int WidestRow() const { return widestRow_; }
   // The row a position is shown on: where a wrapped row ends the next one begins.
@@ -87,6 +89,9 @@ class TextBoxModel {
   // Takes the last step of `from` back (or again, for a redo) and keeps it in `to`.
   bool Replay(std::deque<Step>& from, std::deque<Step>& to, bool back);
   void Apply(std::size_t at, std::size_t length, std::u16string_view with);
+  // Appends the rows of the lines from `from` (a line's start) to `to` (a line break or the end).
+  void LayOutLines(const UnitWidth& width, int wrapWidth, std::size_t from, std::size_t to,
+                   std::vector<TextRow>& rows) const;
   void Remember(std::deque<Step>& steps, Step step);
 
   std::u16string text_;
@@ -95,6 +100,15 @@ class TextBoxModel {
   std::deque<Step> undo_;
   std::deque<Step> redo_;
   bool typing_ = false;  // the last step was typed and the caret has not moved since
+  // The edits since the last layout, the last of them, and the width that layout wrapped at.
+  struct Edit {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+  };
+  std::size_t editsSinceLayout_ = 0;
+  Edit lastEdit_;
+  int laidOutAt_ = -1;
   std::vector<TextRow> rows_{TextRow{}};
   int widestRow_ = 0;
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velorna::win32 {
@@ -121,6 +123,37 @@ TEST(TextBoxModel, APositionWhereAWrappedRowEndsIsOnTheNextRow) {
   EXPECT_EQ(model.RowOf(7), 1u) << "before the line break";
   EXPECT_EQ(model.RowOf(8), 2u);
   EXPECT_EQ(model.RowOf(11), 2u);
+}
+
+TEST(TextBoxModel, LayingOutOnlyTheEditedLinesGivesTheWholeLayout) {
+  // Random edits, undos and redos, each followed by the quick layout, against a layout made whole.
+  const std::u16string_view pieces[] = {
+      u"", u"a", u"uno due ", u"\r", u"tre\rquattro", u" ", u"abcdefghijklmnop"};
+  std::mt19937 random(2024);
+  TextBoxModel model;
+  const auto rowsOf = [](const TextBoxModel& laidOut) {
+    std::vector<std::tuple<std::size_t, std::size_t, int>> rows;
+    for (const TextRow& row : laidOut.Rows()) rows.emplace_back(row.start, row.end, row.width);
+    return rows;
+  };
+  for (int step = 0; step < 500; ++step) {
+    const auto action = random() % 6;
+    if (action == 0) {
+      model.Undo();
+    } else if (action == 1) {
+      model.Redo();
+    } else {
+      std::uniform_int_distribution<std::size_t> place(0, model.Text().size());
+      model.Select(place(random), place(random));
+      model.ReplaceSelection(pieces[random() % std::size(pieces)]);
+    }
+    model.Layout(Ten, 60, true);
+    TextBoxModel whole;
+    whole.Reset(model.Text());
+    whole.Layout(Ten, 60);
+    ASSERT_EQ(rowsOf(model), rowsOf(whole)) << "after step " << step;
+    ASSERT_EQ(model.WidestRow(), whole.WidestRow());
+  }
 }
 
 }  // namespace
