@@ -12,6 +12,7 @@
 #include "app/passphrase_key.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"
+#include "win32/accessible_name.h"
 #include "win32/edit_boxes.h"
 #include "win32/failure_box.h"
 #include "win32/repeat_passphrase_dialog.h"
@@ -151,6 +152,7 @@ void TForm1::CreateControls() {
   Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button3 = CreateControl(form_, kButton3, WC_BUTTONW, L"^ Svuota ^", WS_TABSTOP | BS_PUSHBUTTON);
+  SetAccessibleName(Button3, u"Svuota");  // the carets are drawing, not words
 }
 
 void TForm1::ApplyDpi(UINT dpi) {
