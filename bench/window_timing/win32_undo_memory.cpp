@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/window_timing/win32_answer_all.h"
 #include "win32/edit_boxes.h"
 #include "win32/main_window.h"
 #include "win32/repeat_passphrase_dialog.h"
 
 namespace {
 
+using velorna::timing::AnswerAll;
 using velorna::win32::ControlId;
 
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
@@ -36,17 +38,6 @@ std::u16string Text(double megabytes) {
     text.append(line, line + std::char_traits<char>::length(line));
   }
   return text;
-}
-
-// Handles what the step left queued, painting included.
-void AnswerAll(HWND form) {
-  MSG message;
-  for (;;) {
-    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 // The working set (under Wine, the Linux process's resident set, VmRSS) and its peak.
