@@ -314,7 +314,7 @@ bool TForm1::PassphraseConfirmed(const SecretU16String& passphrase) {
 }
 
 void TForm1::Button3Click() {
-  if (TextBoxLength(CStrings) > 0) ReplaceAllText(CStrings, u"");
+  if (TextBoxLength(CStrings) > 0) ReplaceTextBoxText(u"");
   SetFocus(CStrings);
 }
 
@@ -343,7 +343,7 @@ void TForm1::RunLineCommand(Direction direction, const std::u16string& text) {
     return;
   }
   // One edit for the whole text: its change runs the text rule once, and one undo restores it.
-  if (result && *result != text) ReplaceAllText(CStrings, *result);
+  if (result && *result != text) ReplaceTextBoxText(*result);
   SetWordWrap(true);
 }
 
@@ -353,6 +353,15 @@ void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
   SendMessageW(CStrings, EM_SCROLLCARET, 0, 0);
   SetFocus(CStrings);
   ShowFailure(form_, LineRefusalText(refused));
+}
+
+// The text box keeps the whole text that each edit replaced, megabytes a step on long text (and
+// Wine's rich edit a hundred bytes and more a character), so a command or the clear first cuts the
+// history, as the Qt window does: Ctrl+Z brings back the text as it was before it, and memory
+// stays bounded by the old and the new text (scripts/measure-win32-memory.sh).
+void TForm1::ReplaceTextBoxText(const std::u16string& text) {
+  SendMessageW(CStrings, EM_EMPTYUNDOBUFFER, 0, 0);
+  ReplaceAllText(CStrings, text);
 }
 
 void TForm1::SetWordWrap(bool on) {
