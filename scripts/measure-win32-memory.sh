@@ -12,6 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/deps.sh build windows
+# shellcheck disable=SC2086  # CMAKE_FLAGS is a list of options
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DVELORNA_BUILD_WINDOW_TIMING=ON ${CMAKE_FLAGS:-} >/dev/null
 cmake --build build-windows -j "${JOBS:-2}" --target velorna_win32_undo_memory >/dev/null
