@@ -203,6 +203,24 @@ TEST_F(FormTest, ACommandIsOneUndoableEditAndLeavesWordWrapOn) {
   EXPECT_EQ(Text(kCStrings), plain);
 }
 
+TEST_F(FormTest, TheUndoHistoryHoldsTheLastCommandOrClearAlone) {
+  // Each step of the history holds a whole text: earlier ones go, or memory grows with each.
+  auto canUndo = [this] { return SendMessageW(Control(kCStrings), EM_CANUNDO, 0, 0) != 0; };
+  auto undo = [this] { SendMessageW(Control(kCStrings), EM_UNDO, 0, 0); };
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, L"uno");
+  SetText(kCStrings, L"ciao mondo");
+  Click(kButton1);
+  Click(kButton2);
+  undo();
+  EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==") << "Ctrl+Z takes back the decode";
+  EXPECT_FALSE(canUndo()) << "nor the encode nor the typing before it are kept";
+  Click(kButton3);
+  undo();
+  EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==") << "Ctrl+Z takes back the clear";
+  EXPECT_FALSE(canUndo());
+}
+
 TEST_F(FormTest, EveryLineBreakAUserSeesEndsALineForTheCommands) {
   // LF, CR LF, a CR alone, U+2028 and U+2029: each is a new line in the box and in app/'s rule.
   SetText(kCPassphraseBox, L"segreto");

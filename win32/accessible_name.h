@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// A control's accessible name in place of its caption, for a caption that is drawn for the eye
+// ("^ Svuota ^") but would be read out with its marks. Everything else a screen reader asks of the
+// control (role, state, place, its default action) stays the system's own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace velorna::win32 {
+
+// Once for a control: from now until it is destroyed, screen readers and other accessibility
+// clients read name as the control's name. The control's window thread must have joined a COM
+// apartment for clients in other processes to reach it.
+void SetAccessibleName(HWND control, std::u16string name);
+
+}  // namespace velorna::win32
