@@ -4,22 +4,43 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
 
+#include "win32/edit_boxes.h"
+#include "win32/text_box_model.h"
+
 namespace velorna::win32 {
 namespace {
 
-// The system's accessible object for a control, answering with another name for the control
-// itself. (Dynamic annotation would say the same in fewer lines on Windows, but Wine's oleacc does
-// not implement it; answering WM_GETOBJECT works on both.)
-class NamedAccessible final : public IAccessible {
+// What a control's accessible object answers in place of the system's.
+struct Answers {
+  std::u16string name;
+  // Role text, value the control's text: the window's own text box, which the system takes for
+  // a bare client area.
+  bool textBox = false;
+};
+
+bool IsSelf(const VARIANT& child) {
+  return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+}
+
+BSTR NewBstr(std::u16string_view text) {
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                           static_cast<UINT>(text.size()));
+}
+
+// The system's accessible object for a control, answering its name (and a text box's role and
+// value) itself. (Dynamic annotation would say the same in fewer lines on Windows, but Wine's
+// oleacc does not implement it; answering WM_GETOBJECT works on both.)
+class ControlAccessible final : public IAccessible {
  public:
-  NamedAccessible(IAccessible* standard, const std::u16string& name)
-      : standard_(standard), name_(name) {}
-  NamedAccessible(const NamedAccessible&) = delete;
-  NamedAccessible& operator=(const NamedAccessible&) = delete;
+  ControlAccessible(IAccessible* standard, HWND control, const Answers& answers)
+      : standard_(standard), control_(control), answers_(answers) {}
+  ControlAccessible(const ControlAccessible&) = delete;
+  ControlAccessible& operator=(const ControlAccessible&) = delete;
 
   // IUnknown. The system object's other interfaces (IEnumVARIANT, IOleWindow) are handed out as
   // they are: through them a client reaches the same control, only not this name.
@@ -56,12 +77,12 @@ class NamedAccessible final : public IAccessible {
     return standard_->Invoke(member, id, locale, flags, parameters, result, exception, badArgument);
   }
 
-  // IAccessible: the name of the control itself is ours, the rest the system's.
+  // IAccessible: the name of the control itself is ours (a text box's role and value too), the
+  // rest the system's.
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return standard_->get_accName(child, name);
+    if (!IsSelf(child)) return standard_->get_accName(child, name);
     if (!name) return E_POINTER;
-    *name = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(name_.data()),
-                              static_cast<UINT>(name_.size()));
+    *name = NewBstr(answers_.name);
     return *name ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
@@ -74,13 +95,34 @@ class NamedAccessible final : public IAccessible {
     return standard_->get_accChild(child, object);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return standard_->get_accValue(child, value);
+    if (!answers_.textBox || !IsSelf(child)) return standard_->get_accValue(child, value);
+    if (!value) return E_POINTER;
+    if (!IsWindow(control_)) return E_FAIL;
+    // Line breaks as the system's edit control and the clipboard give them: CR LF.
+    const std::u16string text = TextBoxText(control_);
+    std::u16string shown;
+    shown.reserve(text.size() +
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), kBoxLineBreak)));
+    for (const char16_t unit : text) {
+      if (unit == kBoxLineBreak) {
+        shown += u"\r\n";
+      } else {
+        shown += unit;
+      }
+    }
+    *value = NewBstr(shown);
+    return *value ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
     return standard_->get_accDescription(child, description);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return standard_->get_accRole(child, role);
+    if (!answers_.textBox || !IsSelf(child)) return standard_->get_accRole(child, role);
+    if (!role) return E_POINTER;
+    VariantInit(role);
+    role->vt = VT_I4;
+    role->lVal = ROLE_SYSTEM_TEXT;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     return standard_->get_accState(child, state);
@@ -122,45 +164,55 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
     return standard_->put_accName(child, name);
   }
+  // A text box's new value replaces its whole text as one edit that Ctrl+Z takes back, as a
+  // paste over all of it would (the window's rules for the text run on it).
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
-    return standard_->put_accValue(child, value);
+    if (!answers_.textBox || !IsSelf(child)) return standard_->put_accValue(child, value);
+    if (!IsWindow(control_)) return E_FAIL;
+    if (!IsWindowEnabled(control_)) return E_ACCESSDENIED;
+    const std::u16string text(reinterpret_cast<const char16_t*>(value), SysStringLen(value));
+    // The box takes text up to a NUL: refused rather than cut short.
+    if (text.find(u'\0') != std::u16string::npos) return E_INVALIDARG;
+    ReplaceAllText(control_, text);
+    return S_OK;
   }
 
  private:
-  ~NamedAccessible() { standard_->Release(); }
+  ~ControlAccessible() { standard_->Release(); }
 
   IAccessible* standard_;  // owned: one reference
-  std::u16string name_;
+  HWND control_;           // may be gone while a client still holds the object
+  Answers answers_;
   std::atomic<ULONG> references_{1};
 };
 
-// The control's own accessible object (its client area), named; 0 where the system's default
-// answer should stand.
-LRESULT NamedClientObject(HWND control, WPARAM flags, const std::u16string& name) {
+// The control's own accessible object (its client area) with our answers; 0 where the system's
+// default answer should stand.
+LRESULT AnsweredClientObject(HWND control, WPARAM flags, const Answers& answers) {
   IAccessible* standard = nullptr;
   if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
                                        reinterpret_cast<void**>(&standard)))) {
     return 0;
   }
-  auto* named = new NamedAccessible(standard, name);
-  const LRESULT result = LresultFromObject(IID_IAccessible, flags, named);
-  named->Release();  // the result holds its own reference
+  auto* answered = new ControlAccessible(standard, control, answers);
+  const LRESULT result = LresultFromObject(IID_IAccessible, flags, answered);
+  answered->Release();  // the result holds its own reference
   return result < 0 ? 0 : result;
 }
 
-LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR, DWORD_PTR data) {
-  auto* name = reinterpret_cast<std::u16string*>(data);
+LRESULT CALLBACK AnsweredControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR data) {
+  auto* answers = reinterpret_cast<Answers*>(data);
   switch (message) {
     case WM_GETOBJECT:
       // The object id comes as a DWORD, sign-extended or not.
       if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) {
-        if (const LRESULT object = NamedClientObject(control, wParam, *name)) return object;
+        if (const LRESULT object = AnsweredClientObject(control, wParam, *answers)) return object;
       }
       break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(control, NamedControlProc, 0);
-      delete name;
+      RemoveWindowSubclass(control, AnsweredControlProc, 0);
+      delete answers;
       break;
     default:
       break;
@@ -168,13 +220,22 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPA
   return DefSubclassProc(control, message, wParam, lParam);
 }
 
+void Answer(HWND control, Answers answers) {
+  auto owned = std::make_unique<Answers>(std::move(answers));
+  if (SetWindowSubclass(control, AnsweredControlProc, 0,
+                        reinterpret_cast<DWORD_PTR>(owned.get()))) {
+    owned.release();  // freed with the control
+  }
+}
+
 }  // namespace
 
 void SetAccessibleName(HWND control, std::u16string name) {
-  auto owned = std::make_unique<std::u16string>(std::move(name));
-  if (SetWindowSubclass(control, NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(owned.get()))) {
-    owned.release();  // freed with the control
-  }
+  Answer(control, {std::move(name), false});
+}
+
+void MakeAccessibleTextBox(HWND box, std::u16string name) {
+  Answer(box, {std::move(name), true});
 }
 
 }  // namespace velorna::win32

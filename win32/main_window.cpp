@@ -147,6 +147,7 @@ void TForm1::CreateControls() {
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   MakePassphraseBox(CPassphraseBox);
   CStrings = CreateTextBox(form_, kCStrings);
+  MakeAccessibleTextBox(CStrings, u"Testo");  // the Qt window's and the page's name for it
   Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",

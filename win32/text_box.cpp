@@ -191,11 +191,13 @@ class TextBox {
     InvalidateRect(box_, nullptr, FALSE);
     UpdateCaret();
   }
-  // After a change of the text: laid out again, the caret in view, and the parent told.
+  // After a change of the text: laid out again, the caret in view, and the parent and screen
+  // readers told.
   void TextChanged() {
     Relayout(true);
     EnsureCaretVisible();
     Refresh();
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, box_, OBJID_CLIENT, CHILDID_SELF);
     SendMessageW(GetParent(box_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box_), EN_CHANGE),
                  reinterpret_cast<LPARAM>(box_));
   }
