@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <utility>
 
 #include "win32/edit_boxes.h"
@@ -30,6 +32,22 @@ bool IsSelf(const VARIANT& child) {
 BSTR NewBstr(std::u16string_view text) {
   return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                            static_cast<UINT>(text.size()));
+}
+
+// A text box's value: its text with line breaks as the system's edit control and the clipboard
+// give them, CR LF.
+std::u16string ValueText(const std::u16string& text) {
+  std::u16string value;
+  value.reserve(text.size() +
+                static_cast<std::size_t>(std::count(text.begin(), text.end(), kBoxLineBreak)));
+  for (const char16_t unit : text) {
+    if (unit == kBoxLineBreak) {
+      value += u"\r\n";
+    } else {
+      value += unit;
+    }
+  }
+  return value;
 }
 
 // The system's accessible object for a control, answering its name (and a text box's role and
@@ -98,19 +116,11 @@ class ControlAccessible final : public IAccessible {
     if (!answers_.textBox || !IsSelf(child)) return standard_->get_accValue(child, value);
     if (!value) return E_POINTER;
     if (!IsWindow(control_)) return E_FAIL;
-    // Line breaks as the system's edit control and the clipboard give them: CR LF.
-    const std::u16string text = TextBoxText(control_);
-    std::u16string shown;
-    shown.reserve(text.size() +
-                  static_cast<std::size_t>(std::count(text.begin(), text.end(), kBoxLineBreak)));
-    for (const char16_t unit : text) {
-      if (unit == kBoxLineBreak) {
-        shown += u"\r\n";
-      } else {
-        shown += unit;
-      }
+    try {
+      *value = NewBstr(ValueText(TextBoxText(control_)));
+    } catch (const std::bad_alloc&) {  // no exception may cross into the client
+      *value = nullptr;
     }
-    *value = NewBstr(shown);
     return *value ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -170,10 +180,15 @@ class ControlAccessible final : public IAccessible {
     if (!answers_.textBox || !IsSelf(child)) return standard_->put_accValue(child, value);
     if (!IsWindow(control_)) return E_FAIL;
     if (!IsWindowEnabled(control_)) return E_ACCESSDENIED;
-    const std::u16string text(reinterpret_cast<const char16_t*>(value), SysStringLen(value));
+    const std::u16string_view text(value ? reinterpret_cast<const char16_t*>(value) : u"",
+                                   SysStringLen(value));
     // The box takes text up to a NUL: refused rather than cut short.
-    if (text.find(u'\0') != std::u16string::npos) return E_INVALIDARG;
-    ReplaceAllText(control_, text);
+    if (text.find(u'\0') != std::u16string_view::npos) return E_INVALIDARG;
+    try {
+      ReplaceAllText(control_, std::u16string(text));
+    } catch (const std::bad_alloc&) {  // no exception may cross into the client
+      return E_OUTOFMEMORY;
+    }
     return S_OK;
   }
 
