@@ -2,25 +2,15 @@
 #include "win32/edit_boxes.h"
 
 #include <commctrl.h>
-#include <richedit.h>
 
-#include <algorithm>
 #include <stdexcept>
-#include <string_view>
 
 #include "app/passphrase_rule.h"
 #include "win32/failure_box.h"
+#include "win32/text_box.h"
 
 namespace velorna::win32 {
 namespace {
-
-// The largest text an edit control takes: no cap of the window's own.
-constexpr LPARAM kNoTextLimit = 0x7FFFFFFE;
-// Each command keeps the whole text it replaced for Ctrl+Z: a bound on the steps is a bound on
-// memory (megabytes a step on long text), still leaving Ctrl+Z for the last commands and edits.
-constexpr WPARAM kUndoSteps = 10;
-// UTF-16 little-endian, for the rich edit control's text calls.
-constexpr UINT kUtf16CodePage = 1200;
 
 void SelectAll(HWND box) {
   SendMessageW(box, EM_SETSEL, 0, -1);
@@ -63,25 +53,6 @@ void InsertPassphrasePiece(HWND box, SecretU16String piece) {
   ReplaceSelection(box, piece.c_str());
 }
 
-// Ctrl+V and Shift+Insert, which the rich edit control would handle without a WM_PASTE.
-bool IsPasteKey(WPARAM key) {
-  const bool control = GetKeyState(VK_CONTROL) < 0;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  return (key == 'V' && control && !shift) || (key == VK_INSERT && shift && !control);
-}
-
-// A paste into the text box. The box has one line break of its own, the paragraph break, into
-// which it turns LF, CR LF and a CR alone; it would show U+2028 and U+2029 as no break at all,
-// though the commands end a line there, so they become its break too: every line a user sees is
-// a line for the commands.
-void PasteText(HWND box) {
-  std::u16string text = ClipboardText<std::u16string>(GetParent(box));
-  std::replace_if(
-      text.begin(), text.end(), [](char16_t unit) { return unit == 0x2028 || unit == 0x2029; },
-      u'\r');
-  ReplaceSelection(box, text.c_str());
-}
-
 // Characters below U+0020 and U+007F are editing commands (Backspace, Ctrl+Z, ...), not text.
 bool IsCommandCharacter(WPARAM character) {
   return character < 0x20 || character == 0x7F;
@@ -118,39 +89,6 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
-LRESULT CALLBACK StringsProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
-  switch (message) {
-    case WM_GETDLGCODE: {
-      // Enter makes a line break; Tab moves on to the next control.
-      LRESULT code = DefSubclassProc(box, message, wParam, lParam);
-      const auto* keyMessage = reinterpret_cast<const MSG*>(lParam);
-      if (keyMessage && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB) {
-        code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
-      }
-      return code;
-    }
-    case WM_CHAR:
-      if (wParam == 0x01) {  // Ctrl+A
-        SelectAll(box);
-        return 0;
-      }
-      break;
-    case WM_KEYDOWN:
-      if (IsPasteKey(wParam)) {
-        SendMessageW(box, WM_PASTE, 0, 0);
-        return 0;
-      }
-      break;
-    case WM_PASTE:
-      Guarded(GetParent(box), [box] { PasteText(box); });
-      return 0;
-    default:
-      break;
-  }
-  return DefSubclassProc(box, message, wParam, lParam);
-}
-
 }  // namespace
 
 void MakePassphraseBox(HWND box) {
@@ -160,48 +98,21 @@ void MakePassphraseBox(HWND box) {
 }
 
 HWND CreateTextBox(HWND parent, int id) {
-  // The rich edit control of Windows XP on; loaded here rather than linked, as its class lives in
-  // its DLL alone.
-  static const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
-  if (!richEdit) throw std::runtime_error("Unable to load the text box (msftedit.dll)");
-  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                                 ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             nullptr, nullptr);
+  HWND box = CreateTextBoxWindow(parent, id);
   if (!box) throw std::runtime_error("Unable to create the window's controls");
-  // Plain text (no fonts or pictures come in with a paste) with undo over many steps; the mode
-  // can only be set while the box is empty.
-  SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
-  SendMessageW(box, EM_EXLIMITTEXT, 0, kNoTextLimit);
-  SendMessageW(box, EM_SETUNDOLIMIT, kUndoSteps, 0);
-  SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
-  SetTextBoxWrap(box, false);
-  SetWindowSubclass(box, StringsProc, 0, 0);
   return box;
 }
 
 std::u16string TextBoxText(HWND box) {
-  std::u16string text(TextBoxLength(box), u'\0');
-  GETTEXTEX request{};
-  request.cb = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
-  request.flags = GT_DEFAULT;
-  request.codepage = kUtf16CodePage;
-  const LRESULT copied = SendMessageW(box, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request),
-                                      reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(copied));
-  return text;
+  return WindowText(box);
 }
 
 std::size_t TextBoxLength(HWND box) {
-  GETTEXTLENGTHEX request{GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, kUtf16CodePage};
-  return static_cast<std::size_t>(
-      SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0));
+  return static_cast<std::size_t>(GetWindowTextLengthW(box));
 }
 
 void SetTextBoxWrap(HWND box, bool on) {
-  // No target device: 0 wraps at the box's width, 1 gives lines no end.
-  SendMessageW(box, EM_SETTARGETDEVICE, 0, on ? 0 : 1);
+  SendMessageW(box, kTextBoxSetWrap, on, 0);
 }
 
 void ReplaceAllText(HWND box, const std::u16string& text) {

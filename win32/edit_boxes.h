@@ -31,19 +31,16 @@ void MakePassphraseBox(HWND box);
 // The notification (WM_COMMAND's high word, the box as lParam) of a refused passphrase edit.
 inline constexpr WORD kPassphraseRefused = 0x7F00;
 
-// The text box, a rich edit control in plain-text mode: the control Windows makes for large text;
-// it wraps or not without being re-created (so its undo history stays) and shows a lone CR as the
-// line break it is for the commands. (Under Wine 8 its own rich edit is no quicker than the plain
-// edit control on a 1 MB line or 5 MB of lines: see scripts/measure-win32-window.sh.) Tab moves on
-// instead of typing a tab, Ctrl+A selects all, no length cap, and it reports every change of its
-// text.
+// The text box (win32/text_box.h): made once, so that its undo history stays; Tab moves on instead
+// of typing a tab, Ctrl+A selects all, no length cap, and it reports every change of its text.
 HWND CreateTextBox(HWND parent, int id);
 
 // The text box's whole text as the commands read it. The box keeps one kind of line break, the
-// paragraph break, whatever a paste brought (LF, CR LF or a CR alone): each comes back as a CR,
-// which ends a line for the commands too. Positions in it are the box's own (EM_SETSEL).
+// CR, whatever a paste brought (LF, CR LF, a CR alone, U+2028 or U+2029): each comes
+// back as a CR, which ends a line for the commands too. Positions in it are the box's own
+// (EM_SETSEL).
 std::u16string TextBoxText(HWND box);
-// Its length in characters, a paragraph break counting one.
+// Its length in characters, a line break counting one.
 std::size_t TextBoxLength(HWND box);
 
 // Wraps the box's lines at its width, or lets them run on with a horizontal scroll.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program's entry: the one window and its message loop until it closes. The loop passes keys
 // to the window's access keys (Alt+C, Alt+D) first and then through IsDialogMessageW, which moves
-// the focus on Tab; neither lets the letter reach a box.
+// the focus on Tab; neither lets the letter reach a box. The thread joins a COM apartment, through
+// which screen readers in their own processes reach the window's accessible objects.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>  // after windows.h, which it needs
@@ -13,6 +14,8 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  // Without it the window still works; only its accessible names and live notes go unheard.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
   int status = 1;
   velorna::win32::Guarded(nullptr, [&] {
@@ -27,5 +30,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
     status = static_cast<int>(message.wParam);
   });
+  if (SUCCEEDED(com)) CoUninitialize();
   return status;
 }

@@ -12,6 +12,7 @@
 #include "app/passphrase_key.h"
 #include "app/transform_lines.h"
 #include "app/window_messages.h"
+#include "win32/accessible_name.h"
 #include "win32/edit_boxes.h"
 #include "win32/failure_box.h"
 #include "win32/repeat_passphrase_dialog.h"
@@ -146,11 +147,13 @@ void TForm1::CreateControls() {
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   MakePassphraseBox(CPassphraseBox);
   CStrings = CreateTextBox(form_, kCStrings);
+  MakeAccessibleTextBox(CStrings, u"Testo");  // the Qt window's and the page's name for it
   Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button3 = CreateControl(form_, kButton3, WC_BUTTONW, L"^ Svuota ^", WS_TABSTOP | BS_PUSHBUTTON);
+  SetAccessibleName(Button3, u"Svuota");  // the carets are drawing, not words
 }
 
 void TForm1::ApplyDpi(UINT dpi) {
@@ -312,7 +315,7 @@ bool TForm1::PassphraseConfirmed(const SecretU16String& passphrase) {
 }
 
 void TForm1::Button3Click() {
-  if (TextBoxLength(CStrings) > 0) ReplaceAllText(CStrings, u"");
+  if (TextBoxLength(CStrings) > 0) ReplaceTextBoxText(u"");
   SetFocus(CStrings);
 }
 
@@ -341,7 +344,7 @@ void TForm1::RunLineCommand(Direction direction, const std::u16string& text) {
     return;
   }
   // One edit for the whole text: its change runs the text rule once, and one undo restores it.
-  if (result && *result != text) ReplaceAllText(CStrings, *result);
+  if (result && *result != text) ReplaceTextBoxText(*result);
   SetWordWrap(true);
 }
 
@@ -351,6 +354,15 @@ void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
   SendMessageW(CStrings, EM_SCROLLCARET, 0, 0);
   SetFocus(CStrings);
   ShowFailure(form_, LineRefusalText(refused));
+}
+
+// The text box keeps the whole text that each edit replaced, megabytes a step on long text (and
+// Wine's rich edit a hundred bytes and more a character), so a command or the clear first cuts the
+// history, as the Qt window does: Ctrl+Z brings back the text as it was before it, and memory
+// stays bounded by the old and the new text (scripts/measure-win32-memory.sh).
+void TForm1::ReplaceTextBoxText(const std::u16string& text) {
+  SendMessageW(CStrings, EM_EMPTYUNDOBUFFER, 0, 0);
+  ReplaceAllText(CStrings, text);
 }
 
 void TForm1::SetWordWrap(bool on) {

@@ -66,6 +66,8 @@ class TForm1 {
   bool PassphraseConfirmed(const SecretU16String& passphrase);
   void RunLineCommand(Direction direction, const std::u16string& text);
   void ShowRefusal(const UnencodableCharacter& refused);
+  // The one edit of a command or the clear, which becomes the only one that Ctrl+Z undoes.
+  void ReplaceTextBoxText(const std::u16string& text);
   void SetWordWrap(bool on);
   void SetCommandButtons(ButtonStates states);
 

@@ -2,11 +2,52 @@
 #include "win32/note.h"
 
 #include <commctrl.h>
+#include <initguid.h>  // defines the GUIDs that oleacc.h names, as the library lacks some
+#include <oleacc.h>
 
 #include <stdexcept>
 
 namespace velorna::win32 {
 namespace {
+
+// UI Automation's LiveSetting property and its "assertive" value: a screen reader reads a change
+// of the region at once, interrupting what it was saying (the headers of mingw-w64 lack both).
+constexpr GUID kLiveSettingProperty{
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kAssertive = 2;
+
+// The system's annotations of accessible objects; none without COM on this thread.
+IAccPropServices* Annotations() {
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+    return nullptr;
+  }
+  return services;
+}
+
+// Marks the balloon as a live region (Windows 10 1709 on). Wine's oleacc has no annotations;
+// there the change event still names the balloon, whose accessible name is the note's text.
+void MarkLiveRegion(HWND tooltip) {
+  IAccPropServices* services = Annotations();
+  if (!services) return;
+  VARIANT assertive;
+  VariantInit(&assertive);
+  assertive.vt = VT_I4;
+  assertive.lVal = kAssertive;
+  services->SetHwndProp(tooltip, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                        kLiveSettingProperty, assertive);
+  services->Release();
+}
+
+// Annotations live in the system until cleared, not with the window.
+void ClearLiveRegion(HWND tooltip) {
+  IAccPropServices* services = Annotations();
+  if (!services) return;
+  services->ClearHwndProps(tooltip, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                           &kLiveSettingProperty, 1);
+  services->Release();
+}
 
 // The note is one tool of its own tooltip, placed by hand (tracking) rather than at the mouse.
 TTTOOLINFOW ToolOf(HWND owner, std::u16string& text) {
@@ -22,7 +63,9 @@ TTTOOLINFOW ToolOf(HWND owner, std::u16string& text) {
 }  // namespace
 
 Note::~Note() {
-  if (IsWindow(tooltip_)) DestroyWindow(tooltip_);
+  if (!IsWindow(tooltip_)) return;
+  ClearLiveRegion(tooltip_);
+  DestroyWindow(tooltip_);
 }
 
 void Note::Create(HWND owner) {
@@ -35,6 +78,7 @@ void Note::Create(HWND owner) {
   std::u16string none;
   TTTOOLINFOW tool = ToolOf(owner_, none);
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  MarkLiveRegion(tooltip_);
 }
 
 void Note::Show(HWND control, std::u16string_view text) {
@@ -51,6 +95,9 @@ void Note::Show(HWND control, std::u16string_view text) {
   SendMessageW(tooltip_, TTM_TRACKPOSITION, 0,
                MAKELPARAM((place.left + place.right) / 2, place.bottom));
   SendMessageW(tooltip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  // A screen reader reads the balloon's name, which is its text. Showing it is an event of its
+  // own on Windows, but one that readers pass over for a tooltip unless asked to read them.
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, tooltip_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Note::Hide() {

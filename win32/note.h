@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A note under a control: a balloon that says what just happened without stopping the user, as
 // the Qt window's tooltip does (a refused passphrase character, lines that were not cipher text).
-// A screen reader announces it as it shows. The window hides it at the next edit, command or move.
+// A screen reader announces it as it shows: the balloon is a live region whose name is the note's
+// text (the mark needs the window's thread in a COM apartment). The window hides it at the next
+// edit, command or move.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +28,8 @@ class Note {
   // The control that the note is under, or none while hidden, and its text.
   HWND Control() const { return control_; }
   const std::u16string& Text() const { return text_; }
+  // The balloon, once a note was shown: the window that a screen reader is told of.
+  HWND Balloon() const { return tooltip_; }
 
  private:
   void Create(HWND owner);

@@ -9,24 +9,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/window_timing/win32_answer_all.h"
 #include "bench/window_timing/workload.h"
 #include "win32/main_window.h"
 #include "win32/repeat_passphrase_dialog.h"
 
 namespace {
 
+using velorna::timing::AnswerAll;
 using velorna::win32::ControlId;
-
-// Handles what the step left queued, painting included, until the queue is empty.
-void AnswerAll(HWND form) {
-  MSG message;
-  for (;;) {
-    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
 
 template <typename Step>
 void Time(const char* name, HWND form, Step step) {

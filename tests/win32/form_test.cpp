@@ -5,6 +5,7 @@
 // through their test hooks, so nothing here waits for a person.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -24,6 +25,14 @@ namespace {
 
 std::u16string View(const std::wstring& text) {
   return std::u16string(text.begin(), text.end());
+}
+
+// Long texts compared whole but reported short: their lengths and where they first differ.
+void Same(const std::wstring& actual, const std::wstring& expected, const char* what) {
+  if (actual == expected) return;
+  const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  ADD_FAILURE() << what << ": " << actual.size() << " characters, expected " << expected.size()
+                << "; they first differ at " << (differ.first - actual.begin());
 }
 
 class FormTest : public ::testing::Test {
@@ -194,6 +203,24 @@ TEST_F(FormTest, ACommandIsOneUndoableEditAndLeavesWordWrapOn) {
   EXPECT_EQ(Text(kCStrings), plain);
 }
 
+TEST_F(FormTest, TheUndoHistoryHoldsTheLastCommandOrClearAlone) {
+  // Each step of the history holds a whole text: earlier ones go, or memory grows with each.
+  auto canUndo = [this] { return SendMessageW(Control(kCStrings), EM_CANUNDO, 0, 0) != 0; };
+  auto undo = [this] { SendMessageW(Control(kCStrings), EM_UNDO, 0, 0); };
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, L"uno");
+  SetText(kCStrings, L"ciao mondo");
+  Click(kButton1);
+  Click(kButton2);
+  undo();
+  EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==") << "Ctrl+Z takes back the decode";
+  EXPECT_FALSE(canUndo()) << "nor the encode nor the typing before it are kept";
+  Click(kButton3);
+  undo();
+  EXPECT_EQ(Text(kCStrings), L"j+RGCxgUeXYJUw==") << "Ctrl+Z takes back the clear";
+  EXPECT_FALSE(canUndo());
+}
+
 TEST_F(FormTest, EveryLineBreakAUserSeesEndsALineForTheCommands) {
   // LF, CR LF, a CR alone, U+2028 and U+2029: each is a new line in the box and in app/'s rule.
   SetText(kCPassphraseBox, L"segreto");
@@ -211,6 +238,43 @@ TEST_F(FormTest, EveryLineBreakAUserSeesEndsALineForTheCommands) {
   expected.pop_back();
   EXPECT_EQ(rows, 6) << "rows the box shows";
   EXPECT_EQ(Text(kCStrings), expected);
+}
+
+TEST_F(FormTest, ALongLineComesThroughACommandAndTheClipboardWhole) {
+  // Past every 16-bit count on the way (EM_GETSEL's words, scroll positions).
+  std::wstring line;
+  while (line.size() < 300000) line += line.size() % 8 == 7 ? L' ' : L'a' + line.size() % 26;
+  // Both lines through one codec, as the command takes them.
+  LineCodec codec("segreto", Direction::Encode);
+  std::wstring encoded;
+  for (const std::wstring& plain : {line, std::wstring(L"riga due")}) {
+    std::string cipher;
+    codec.Transform(std::string(plain.begin(), plain.end()), cipher);
+    encoded += std::wstring(cipher.begin(), cipher.end()) + L"\n";
+  }
+  encoded.pop_back();
+  const std::size_t firstEnd = encoded.find(L'\n');
+  SetText(kCPassphraseBox, L"segreto");
+  SetText(kCStrings, (line + L"\r\nriga due").c_str());
+  Click(kButton1);
+  // Compared whole, not printed whole: a mismatch names the lengths and the first difference.
+  Same(Text(kCStrings), std::wstring(encoded).replace(firstEnd, 1, L"\r"), "after the encode");
+  EXPECT_GT(SendMessageW(Control(kCStrings), EM_GETLINECOUNT, 0, 0), 100) << "wrapped rows";
+
+  // Copied out whole, with the line break other programs read.
+  SendMessageW(Control(kCStrings), EM_SETSEL, 0, -1);
+  SendMessageW(Control(kCStrings), WM_COPY, 0, 0);
+  std::wstring copied;
+  ASSERT_TRUE(OpenClipboard(Control(kCStrings)));
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    copied = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  Same(copied, std::wstring(encoded).replace(firstEnd, 1, L"\r\n"), "copied");
+
+  SendMessageW(Control(kCStrings), EM_UNDO, 0, 0);
+  Same(Text(kCStrings), line + L"\rriga due", "after Ctrl+Z");
 }
 
 TEST_F(FormTest, ARefusedLineChangesNothingAndSelectsTheCharacter) {

@@ -65,9 +65,6 @@ text_box() {
     [ "$copied" = "$marker" ] || break
     sleep 0.25
   done
-  # Wine's rich edit copies an empty selection as stray bytes that start with a NUL; the box never
-  # holds U+0000 (control bytes show as pictures), so that copy is an empty box.
-  [ "$(timeout 10 xclip -selection clipboard -o | head -c 1 | od -An -tx1 | tr -d ' ')" != 00 ] || return 0
   [ "$copied" = "$marker" ] || printf '%s\n' "$copied"
 }
 

@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 
 # DLLs that come with every Windows the programs run on (lower case).
 system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll advapi32.dll shell32.dll 
-  ole32.dll oleaut32.dll uxtheme.dll msvcrt.dll ws2_32.dll bcrypt.dll "
+  ole32.dll oleaut32.dll oleacc.dll uxtheme.dll msvcrt.dll ws2_32.dll bcrypt.dll "
 
 for name in "$@"; do
   file=$work/$folder/$name
