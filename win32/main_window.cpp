@@ -356,10 +356,10 @@ void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
   ShowFailure(form_, LineRefusalText(refused));
 }
 
-// The text box keeps the whole text that each edit replaced, megabytes a step on long text (and
-// Wine's rich edit a hundred bytes and more a character), so a command or the clear first cuts the
-// history, as the Qt window does: Ctrl+Z brings back the text as it was before it, and memory
-// stays bounded by the old and the new text (scripts/measure-win32-memory.sh).
+// The text box keeps the whole text that each edit replaced, megabytes a step on long text, so a
+// command or the clear first cuts the history, as the Qt window does: Ctrl+Z brings back the text
+// as it was before it, and memory stays bounded by the old and the new text
+// (scripts/measure-win32-memory.sh).
 void TForm1::ReplaceTextBoxText(const std::u16string& text) {
   SendMessageW(CStrings, EM_EMPTYUNDOBUFFER, 0, 0);
   ReplaceAllText(CStrings, text);
