@@ -2,13 +2,11 @@
 // The native window's memory after each of a number of encode and decode pairs over one text
 // (lines of 60 characters), as bench/gui_undo_memory.cpp measures the Qt window: what the text
 // box's undo history keeps of the earlier texts shows here. Then checks that Ctrl+Z still takes
-// back the last command and the clear. An undo limit given overrides the window's own (100 is the
-// text box's default), to compare. Run under Wine by scripts/measure-win32-memory.sh.
-// Usage: velorna_win32_undo_memory [megabytes (a fraction too), 5] [pairs, 10] [undo limit]
+// back the last command and the clear. Run under Wine by scripts/measure-win32-memory.sh.
+// Usage: velorna_win32_undo_memory [megabytes (a fraction too), 5] [pairs, 10]
 // clang-format off
 #include <windows.h>
-#include <psapi.h>  // after windows.h, which it needs, as richedit.h does
-#include <richedit.h>
+#include <psapi.h>  // after windows.h, which it needs
 // clang-format on
 
 #include <cstdio>
@@ -60,7 +58,6 @@ int wmain(int argc, wchar_t** argv) {
   form.Show(SW_SHOWNORMAL);
   const auto control = [&](ControlId id) { return GetDlgItem(form.Handle(), id); };
   HWND textBox = control(velorna::win32::kCStrings);
-  if (argc > 3) SendMessageW(textBox, EM_SETUNDOLIMIT, std::wcstoul(argv[3], nullptr, 10), 0);
   velorna::win32::ReplaceAllText(control(velorna::win32::kCPassphraseBox), u"segreto");
   // The first encode asks for the passphrase again: answered at once.
   velorna::win32::SetDialogHook([](HWND dialog) {
@@ -73,8 +70,7 @@ int wmain(int argc, wchar_t** argv) {
 
   velorna::win32::ReplaceAllText(textBox, Text(megabytes));
   AnswerAll(form.Handle());
-  std::printf("%g MB text in the rich edit box, undo limit %s\n", megabytes,
-              argc > 3 ? "given" : "the window's");
+  std::printf("%g MB text in the window's text box\n", megabytes);
   std::printf("%-22s %14s %14s\n", "", "working set MB", "peak MB");
   PrintMemory("before the commands");
   std::u16string encoded;
