@@ -4,20 +4,12 @@
 // Usage: velorna_gui_undo_memory [megabytes, 5] [pairs, 10]; runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
-#include <QDialog>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "qt/main_window.h"
-#if __has_include("qt/dialog_hook.h")
-#include "qt/dialog_hook.h"
-#define VELORNA_HAS_DIALOG_HOOK 1
-#endif
+#include "bench/window_timing/qt_form_driver.h"
 
 namespace {
 
@@ -49,19 +41,8 @@ int main(int argc, char** argv) {
   const int pairs = argc > 2 ? std::atoi(argv[2]) : 10;
 
   velorna::TForm1 form;
-  auto* passphraseBox = form.findChild<QLineEdit*>(QStringLiteral("CPassphraseBox"));
-  auto* textBox = form.findChild<QPlainTextEdit*>(QStringLiteral("CStrings"));
-  auto* encodeButton = form.findChild<QPushButton*>(QStringLiteral("Button1"));
-  auto* decodeButton = form.findChild<QPushButton*>(QStringLiteral("Button2"));
-  form.show();
-  passphraseBox->setText(QStringLiteral("segreto"));
-#ifdef VELORNA_HAS_DIALOG_HOOK
-  // The passphrase is repeated right.
-  velorna::SetDialogHook([](QDialog& dialog) {
-    dialog.findChild<QLineEdit*>()->setText(QStringLiteral("segreto"));
-    return int(QDialog::Accepted);
-  });
-#endif
+  const auto [passphraseBox, textBox, encodeButton, decodeButton] =
+      velorna::timing::ReadyForm(form);
   textBox->setPlainText(Text(megabytes));
   QCoreApplication::processEvents();
   std::printf("%d MB text, before the first command: RSS %ld MB\n", megabytes,

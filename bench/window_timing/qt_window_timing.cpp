@@ -4,19 +4,14 @@
 // painted and answers again. Prints one line per step: "<step> <seconds>".
 // Usage: velorna_qt_window_timing line|lines MEGABYTES
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "bench/window_timing/qt_form_driver.h"
 #include "bench/window_timing/workload.h"
-#include "qt/dialog_hook.h"
-#include "qt/main_window.h"
 
 namespace {
 
@@ -46,18 +41,8 @@ int main(int argc, char** argv) {
                                 static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10))));
 
   velorna::TForm1 form;
-  auto* passphraseBox = form.findChild<QLineEdit*>(QStringLiteral("CPassphraseBox"));
-  auto* textBox = form.findChild<QPlainTextEdit*>(QStringLiteral("CStrings"));
-  auto* encodeButton = form.findChild<QPushButton*>(QStringLiteral("Button1"));
-  auto* decodeButton = form.findChild<QPushButton*>(QStringLiteral("Button2"));
-  form.show();
-  passphraseBox->setText(QStringLiteral("segreto"));
-  // The first encode asks for the passphrase once more; it is repeated right, without a dialog
-  // whose event loop would wait for a person.
-  velorna::SetDialogHook([](QDialog& dialog) {
-    dialog.findChild<QLineEdit*>()->setText(QStringLiteral("segreto"));
-    return int(QDialog::Accepted);
-  });
+  const auto [passphraseBox, textBox, encodeButton, decodeButton] =
+      velorna::timing::ReadyForm(form);
   Time("paste", [&] {
     textBox->selectAll();
     textBox->insertPlainText(text);
