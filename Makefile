@@ -114,14 +114,15 @@ web:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
 
-# The page in Debian's chromium, driven by Playwright (npm's playwright-core, which downloads no
-# browser), against this tree's own velorna-cli built in build-web-host/.
+# The page in Debian's chromium, driven by Playwright (npm's playwright-core), in its firefox-esr
+# over WebDriver BiDi (npm's puppeteer-core) and in WebKit through WebKitWebDriver, against this
+# tree's own velorna-cli built in build-web-host/. No browser is downloaded.
 test-web: web
 	scripts/deps.sh build web-test
 	command -v npm >/dev/null || scripts/deps.sh npm
 	cmake -S . -B build-web-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-web-host -j $(JOBS) --target velorna-cli
-	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 	VELORNA_WEB_BUILD=$(CURDIR)/build-web VELORNA_CLI=$(CURDIR)/build-web-host/cli/velorna-cli \
 	  node --test --test-concurrency=1 tests/web/
 

@@ -15,10 +15,11 @@ declare -A groups=(
   [package]="dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion"
   # ImageMagick's SVG reader (librsvg) is in the -extra codecs, for scripts/make-icon.sh.
   [icon]="imagemagick libmagickcore-6.q16-6-extra"
-  # The web page: Debian's emscripten (its optimizer loads Debian's node modules) and the browser
-  # the page's tests drive; npm comes with Node.js, or from the npm group where it does not.
+  # The web page: Debian's emscripten (its optimizer loads Debian's node modules) and the browsers
+  # the page's tests drive: chromium, firefox-esr, and WebKit through its WebDriver, whose browser
+  # needs a display (Xvfb); npm comes with Node.js, or from the npm group where it does not.
   [web]="emscripten node-acorn binaryen"
-  [web-test]="chromium fonts-dejavu-core"
+  [web-test]="chromium firefox-esr webkit2gtk-driver xvfb xauth fonts-dejavu-core"
   [npm]="npm"
   # What a screen reader learns of the Qt window (scripts/qt-accessibility.sh): AT-SPI from Python.
   [accessibility]="python3-pyatspi at-spi2-core dbus-daemon"

@@ -9,5 +9,5 @@ cd "$(dirname "$0")/.."
 make --no-print-directory web >/dev/null
 cmake -S . -B build-web-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF ${CMAKE_FLAGS:-} >/dev/null
 cmake --build build-web-host -j "${JOBS:-2}" --target velorna-cli >/dev/null
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 VELORNA_WEB_BUILD=$PWD/build-web VELORNA_CLI=$PWD/build-web-host/cli/velorna-cli node tests/web/measure.mjs

@@ -4,6 +4,7 @@
 // widgets and wiring only, as qt/ and win32/ do.
 #include <emscripten/bind.h>
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <span>
@@ -35,6 +36,18 @@ SecretU16String SecretFrom(const val& text) {
   for (std::size_t index = 0; index < length; ++index) {
     secret.push_back(static_cast<char16_t>(text.call<unsigned>("charCodeAt", index)));
   }
+  return secret;
+}
+
+// A passphrase that the page hands over as its UTF-16 code units (a Uint16Array), copied by the
+// array itself straight into wiping memory: no string of it is built on either side.
+SecretU16String SecretFromUnits(const val& units) {
+  SecretU16String secret(units["length"].as<std::size_t>(), u'\0');
+  // Nothing allocates between making the view and filling it, so the module's memory cannot
+  // grow and move under it.
+  const val target(emscripten::typed_memory_view(secret.size(),
+                                                 reinterpret_cast<std::uint16_t*>(secret.data())));
+  target.call<void>("set", units);
   return secret;
 }
 
@@ -140,16 +153,17 @@ val Messages() {
   return result;
 }
 
-// Runs CODIFICA (encode true) or DECODIFICA over the text box's text. The result holds `text`
+// Runs CODIFICA (encode true) or DECODIFICA over the text box's text with the passphrase's code
+// units (a Uint16Array). The result holds `text`
 // (the new text; absent when the command changes nothing) and, after decoding lines that were not
 // well-formed cipher text, `note`; or `refusal` (the message, and the refused character's place
 // as `offset` and `length` in code units); or `error` (a failure's message as the window's error
 // box shows it).
-val RunCommand(const std::u16string& text, const val& passphrase, bool encode) {
+val RunCommand(const std::u16string& text, const val& passphraseUnits, bool encode) {
   val result = val::object();
   try {
     const std::optional<std::u16string> transformed =
-        TransformLines(text, PassphraseKey(SecretFrom(passphrase)),
+        TransformLines(text, PassphraseKey(SecretFromUnits(passphraseUnits)),
                        encode ? Direction::Encode : Direction::Decode);
     if (transformed && *transformed != text) result.set("text", *transformed);
     if (!encode) {

@@ -47,7 +47,7 @@ describe('a long text', () => {
     assert.ok(pieces.join('') === text, 'the view\'s text differs');
   });
 
-  test('Ctrl+A then Ctrl+C, Ctrl+X, a key or a paste take all of it, and Ctrl+Z undoes each',
+  test('Ctrl+A then Ctrl+C, a key or a paste take all of it, and Ctrl+Z undoes each',
     async () => {
       const text = linesOf(600 << 10);
       await form.setText(text);
@@ -66,20 +66,56 @@ describe('a long text', () => {
       await form.page.keyboard.press('Control+z');
       assert.ok((await form.textValue()) === text, 'the undo differs');
 
-      await form.page.evaluate(() => { window.copied = null; });
       await form.page.keyboard.press('Control+a');
-      await form.page.keyboard.press('Control+x');
-      assert.ok((await form.page.evaluate(() => window.copied)) === text, 'the cut differs');
-      assert.equal(await form.textValue(), '');
-      await form.page.keyboard.press('Control+z');
-      assert.ok((await form.textValue()) === text, 'the cut\'s undo differs');
-
       await form.setText('corta');  // a paste over all of the view
       assert.equal(await form.textValue(), 'corta');
       assert.equal(await viewShown(), false);
       await form.page.keyboard.press('Control+z');
       assert.ok((await form.textValue()) === text, 'the paste\'s undo differs');
     });
+
+  // Each way the page may reach the clipboard: the Clipboard API taking the text, absent or
+  // refusing; the copy command working or refusing. `copied` is what reached the clipboard: where
+  // the API does not take it, a copy event's text, seen where it is set by whichever listener.
+  const clipboards = [
+    ['the Clipboard API', { api: 'takes', command: true }],
+    ['the copy command, with no Clipboard API', { api: 'absent', command: true }],
+    ['the copy command, the Clipboard API refusing', { api: 'refuses', command: true }],
+    ['nothing, both refusing', { api: 'refuses', command: false }],
+  ];
+  const setUpClipboard = ({ api, command }) => {
+    if (api === 'absent') Object.defineProperty(navigator, 'clipboard', { value: undefined });
+    if (api === 'takes') navigator.clipboard.writeText = async (value) => { window.copied = value; };
+    if (api === 'refuses') {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException('no', 'NotAllowedError'));
+    }
+    if (!command) document.execCommand = () => false;
+    if (api === 'takes') return;
+    const setData = DataTransfer.prototype.setData;
+    DataTransfer.prototype.setData = function record(type, value) {
+      window.copied = value;
+      return setData.call(this, type, value);
+    };
+  };
+  for (const [way, clipboard] of clipboards) {
+    test(`Ctrl+X of all of it through ${way}`, async () => {
+      const text = linesOf(300 << 10);
+      await form.setText(text);
+      await form.page.evaluate(setUpClipboard, clipboard);
+      await form.page.locator('#text-view').click();
+      await form.page.keyboard.press('Control+a');
+      await form.page.keyboard.press('Control+x');
+      if (!clipboard.command && clipboard.api !== 'takes') {
+        assert.ok((await form.textValue()) === text, 'a cut that copied nothing took the text');
+        return;
+      }
+      await form.page.waitForFunction(() => window.copied !== undefined, null, { timeout: 5000 });
+      assert.ok((await form.page.evaluate(() => window.copied)) === text, 'the cut differs');
+      assert.equal(await form.textValue(), '');
+      await form.page.keyboard.press('Control+z');
+      assert.ok((await form.textValue()) === text, 'the cut\'s undo differs');
+    });
+  }
 
   test('a key typed into it moves the text into the box, where the key lands', async () => {
     const text = linesOf(600 << 10);

@@ -26,11 +26,13 @@ const browser = await openBrowser();
 const form = await Form.open(browser.context, pageUrl);
 // The page's own engine, started once more beside the page, so that the call is timed alone.
 const pageTimes = await form.page.evaluate(async ({ text, runs }) => {
-  const engine = await VelornaEngine();
+  const encoded = document.getElementById('engine-binary').textContent.trim();
+  const engine = await VelornaEngine({ wasmBinary: Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0)) });
+  const passphrase = Uint16Array.from('segreto', (c) => c.charCodeAt(0));
   const times = [];
   for (let i = 0; i < runs; ++i) {
     const start = performance.now();
-    engine.runCommand(text, 'segreto', true);
+    engine.runCommand(text, passphrase, true);
     times.push(performance.now() - start);
   }
   return times;

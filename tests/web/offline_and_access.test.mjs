@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Nothing leaves the page, the served copy works offline once visited, every control has its name
-// and axe-core finds no serious fault, and the page looks right at 1280 and 360 pixels.
+// and axe-core finds no serious fault, and the page looks right at 1280 and 360 pixels, in the
+// system's dark scheme and in forced colours.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -62,6 +63,19 @@ describe('the page offline and for everyone', () => {
     await page.close();
   });
 
+  // axe-core runs as a script the page's policy would refuse: injected past it by the debugging
+  // protocol, in a world of its own.
+  async function seriousFaults(page) {
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send('Runtime.evaluate', { expression: axeSource });
+    const { result } = await cdp.send('Runtime.evaluate', {
+      expression: 'axe.run(document).then((r) => JSON.stringify(r.violations))',
+      awaitPromise: true, returnByValue: true,
+    });
+    const serious = JSON.parse(result.value).filter((v) => ['serious', 'critical'].includes(v.impact));
+    return serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
+  }
+
   for (const width of [1280, 360]) {
     test(`at ${width} pixels: named controls, no serious axe-core fault, a screenshot`, async () => {
       const page = await browser.context.newPage();
@@ -75,16 +89,7 @@ describe('the page offline and for everyone', () => {
       await form.typePassphrase('segreto');
       await form.setText('ciao mondo\n\nriga due\nciao mondo');
       await form.encodeWith('segreto');
-      // axe-core runs as a script the page's policy would refuse: injected past it by the
-      // debugging protocol, in a world of its own.
-      const cdp = await browser.context.newCDPSession(page);
-      await cdp.send('Runtime.evaluate', { expression: axeSource });
-      const { result } = await cdp.send('Runtime.evaluate', {
-        expression: 'axe.run(document).then((r) => JSON.stringify(r.violations))',
-        awaitPromise: true, returnByValue: true,
-      });
-      const serious = JSON.parse(result.value).filter((v) => ['serious', 'critical'].includes(v.impact));
-      assert.deepEqual(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`), []);
+      assert.deepEqual(await seriousFaults(page), []);
       mkdirSync(shots, { recursive: true });
       await page.screenshot({ path: path.join(shots, `web-${width}.png`), fullPage: true });
 
@@ -96,6 +101,54 @@ describe('the page offline and for everyone', () => {
         }
       }
       await form.encode.click();
+      await page.close();
+    });
+  }
+
+  // The colours the page's controls are drawn in, and those the system gives its keywords.
+  const colours = () => {
+    const of = (element, property) => getComputedStyle(element)[property];
+    const keyword = (name) => {
+      const probe = document.body.appendChild(document.createElement('i'));
+      probe.style.color = name;
+      const value = of(probe, 'color');
+      probe.remove();
+      return value;
+    };
+    const [text, encode] = ['text', 'encode'].map((id) => document.getElementById(id));
+    return {
+      field: of(text, 'backgroundColor'), fieldText: of(text, 'color'), disabled: of(encode, 'color'),
+      system: { field: keyword('Field'), fieldText: keyword('FieldText'), grayText: keyword('GrayText') },
+    };
+  };
+  const lightness = (colour) => {
+    const [r, g, b] = colour.match(/\d+/g).map(Number);
+    return (r + g + b) / (3 * 255);
+  };
+
+  const schemes = [
+    ['the dark scheme', { colorScheme: 'dark' }, (seen) => {
+      assert.ok(lightness(seen.field) < 0.25 && lightness(seen.fieldText) > 0.75, JSON.stringify(seen));
+    }],
+    ['forced colours', { forcedColors: 'active' }, (seen) => {
+      assert.deepEqual([seen.field, seen.fieldText, seen.disabled],
+        [seen.system.field, seen.system.fieldText, seen.system.grayText]);
+    }],
+  ];
+  for (const [scheme, media, check] of schemes) {
+    test(`in ${scheme}: the system's colours, no serious axe-core fault, a screenshot`, async () => {
+      const page = await browser.context.newPage();
+      await page.setViewportSize({ width: 1280, height: 500 });
+      await page.emulateMedia(media);
+      await page.goto(pageUrl);
+      await page.waitForSelector('html[data-ready="true"]');
+      const form = new Form(page);
+      await form.setText('ciao mondo\n\nriga due');
+      await form.typePassphrase('se');  // the commands disabled
+      check(await page.evaluate(colours));
+      assert.deepEqual(await seriousFaults(page), []);
+      mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, `web-${media.colorScheme ?? 'forced'}.png`) });
       await page.close();
     });
   }

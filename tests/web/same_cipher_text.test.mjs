@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page gives velorna-cli's cipher text byte for byte, both ways, opened from disk and served:
-// the published sessions and a 1 MB text of many lines.
+// the published sessions (with no error on the page) and a 1 MB text of many lines.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { Form, cli, openBrowser, pageUrl, publishedSessions, serve, siteDir } from './support.mjs';
@@ -47,6 +47,7 @@ for (const where of ['file', 'site']) {
         await form.encodeWith(session.passphrase);
         assert.equal(await form.textValue(), session.cipherLines.join('\n'));
       }
+      assert.deepEqual(await form.problems(), []);
     });
 
     test('a 1 MB text of many lines is velorna-cli\'s cipher text both ways', async () => {

@@ -72,6 +72,39 @@ export async function serve(folder) {
   };
 }
 
+// Runs in the page before any script of its own, so that whatever goes wrong there is kept in
+// `pageProblems`: errors, rejected promises, requests its own policy refused, console errors.
+export function recordProblems() {
+  const problems = [];
+  window.pageProblems = problems;
+  addEventListener('error', (event) => problems.push(`error: ${event.message}`));
+  addEventListener('unhandledrejection', (event) => problems.push(`unhandled: ${event.reason}`));
+  document.addEventListener('securitypolicyviolation', (event) =>
+    problems.push(`refused by ${event.effectiveDirective}: ${event.blockedURI}`), true);
+  const error = console.error;
+  console.error = (...parts) => {
+    problems.push(`console: ${parts.join(' ')}`);
+    error.apply(console, parts);
+  };
+}
+
+// Run in the page: a text is set as a paste of it over all of the box's text (or the long text's
+// view) would set it: the page takes the paste, or leaves it to the browser (which does not carry
+// out a paste made up by a script).
+export function pasteText(value) {
+  const box = document.querySelector('#text:not([hidden]), #text-view:not([hidden])');
+  box.focus();
+  if (box.tagName === 'TEXTAREA') box.select();
+  else box.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true }));
+  const data = new DataTransfer();
+  data.setData('text/plain', value);
+  const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+  if (box.dispatchEvent(paste)) {
+    box.value = value;
+    box.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+  }
+}
+
 // The page's controls as a person uses them.
 export class Form {
   constructor(page) {
@@ -83,13 +116,26 @@ export class Form {
     this.clear = page.getByRole('button', { name: 'Svuota' });
     this.repeat = page.getByRole('dialog', { name: 'Ripeti la password' });
     this.failure = page.getByRole('alertdialog');
+    this.consoleErrors = [];
+  }
+
+  // What went wrong on the page since it opened (see recordProblems).
+  async problems() {
+    return [...await this.page.evaluate(() => window.pageProblems ?? ['no problem recorder']),
+      ...this.consoleErrors];
   }
 
   static async open(context, url) {
     const page = await context.newPage();
+    const form = new Form(page);
+    page.on('console', (message) => {
+      if (message.type() === 'error') form.consoleErrors.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => form.consoleErrors.push(`page error: ${error.message}`));
+    await page.addInitScript(recordProblems);
     await page.goto(url);
     await page.waitForSelector('html[data-ready="true"]');
-    return new Form(page);
+    return form;
   }
 
   async typePassphrase(value) {
@@ -97,21 +143,8 @@ export class Form {
     await this.passphrase.pressSequentially(value);
   }
 
-  // A text is set as a paste of it over all of the box's text would set it: the page takes the
-  // paste, or leaves it to the browser (which does not carry out a paste made up by a script).
   async setText(value) {
-    await this.text.evaluate((box, v) => {
-      box.focus();
-      if (box.tagName === 'TEXTAREA') box.select();
-      else box.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true }));
-      const data = new DataTransfer();
-      data.setData('text/plain', v);
-      const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
-      if (box.dispatchEvent(paste)) {
-        box.value = v;
-        box.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
-      }
-    }, value);
+    await this.page.evaluate(pasteText, value);
   }
 
   // The text once the command that is running, if any, has written it: the box's value, or the

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// The long text's view. The browser lays out a text box's whole value in one task, seconds per
+// megabyte on a modest machine, and the page freezes meanwhile. A text longer than this stands in
+// a view of its own instead, in pieces of lines that the browser lays out only when they come into
+// sight. The view is read-only; an edit typed into it moves the text into the box first, a paste,
+// a cut and the deletion of all of it are done here.
+import { controls, isBusy, isShortcut } from './controls.mjs';
+import { copyText } from './clipboard.mjs';
+
+const { text, view } = controls;
+export const longTextLength = 1 << 18;
+const pieceLines = 64;
+const pieceLength = 8192;
+let longText = null;  // the text while the view shows it
+let pieceStarts = [];  // where each of the view's pieces starts in it
+
+export const boxText = () => longText ?? text.value;
+export const isLong = () => longText !== null;
+export const textControl = () => (longText === null ? text : view);
+
+function fillView(value) {
+  const pieces = document.createDocumentFragment();
+  pieceStarts = [];
+  let newline = -1;  // the first line break at or after where the search stands
+  const lineEnd = (from) => {
+    if (newline < from) newline = value.indexOf('\n', from);
+    if (newline < 0) newline = value.length;
+    return newline === value.length ? newline : newline + 1;
+  };
+  for (let start = 0; start < value.length;) {
+    let end = start;
+    let rows = 0;
+    while (rows < pieceLines && end < value.length) {
+      const next = lineEnd(end);
+      if (next - start > pieceLength && rows > 0) break;
+      // A line longer than a piece goes on in the next one (a new row on screen), never parting a
+      // surrogate pair.
+      end = next - start > pieceLength ? start + pieceLength : next;
+      if (end < value.length && /[\uD800-\uDBFF]/.test(value[end - 1])) --end;
+      ++rows;
+      if (end !== next) break;
+    }
+    const piece = document.createElement('div');
+    piece.textContent = value.slice(start, end);
+    piece.style.containIntrinsicHeight = `auto calc(${rows} * 1lh)`;
+    pieces.append(piece);
+    pieceStarts.push(start);
+    start = end;
+  }
+  view.replaceChildren(pieces);
+}
+
+// Shows a text in the box or, when long, in the view, writing it once and reading nothing back.
+export function showText(value) {
+  const long = value.length > longTextLength;
+  text.value = long ? '' : value;
+  longText = long ? value : null;
+  view.classList.remove('all-selected');
+  if (long) {
+    fillView(value);
+  } else {
+    view.replaceChildren();
+    pieceStarts = [];
+  }
+  text.hidden = long;
+  view.hidden = !long;
+}
+
+// The view's selection as offsets into the text, or null when it has none.
+function viewSelection() {
+  if (view.classList.contains('all-selected')) return [0, longText.length];
+  const selection = getSelection();
+  if (selection.rangeCount === 0) return null;
+  const range = selection.getRangeAt(0);
+  if (!view.contains(range.startContainer) || !view.contains(range.endContainer)) return null;
+  const startOf = (piece) => pieceStarts[Array.prototype.indexOf.call(view.children, piece)];
+  const offset = (node, at) => {
+    if (node === view) return at < pieceStarts.length ? pieceStarts[at] : longText.length;
+    if (node.parentNode !== view) return startOf(node.parentNode) + at;
+    return startOf(node) + (at === 0 ? 0 : node.textContent.length);  // before or after a piece
+  };
+  return [offset(range.startContainer, range.startOffset), offset(range.endContainer, range.endOffset)];
+}
+
+// Selects a part of the text, in the box or in the view, and brings it into sight.
+export function selectText(from, to) {
+  textControl().focus();
+  if (longText === null) {
+    text.setSelectionRange(from, to);
+    return;
+  }
+  const position = (offset) => {
+    const index = pieceStarts.findLastIndex((start) => start <= offset);
+    return [view.children[index].firstChild, offset - pieceStarts[index]];
+  };
+  const range = document.createRange();
+  range.setStart(...position(from));
+  range.setEnd(...position(to));
+  range.startContainer.parentNode.scrollIntoView({ block: 'nearest' });
+  getSelection().removeAllRanges();
+  getSelection().addRange(range);
+}
+
+// Typing into the view moves the text into the box, with the view's selection; the key then goes
+// on into the box. The box lays the whole text out: the price of editing it by hand.
+function moveToBox() {
+  const [from, to] = viewSelection() ?? [0, 0];
+  const value = longText;
+  showText('');
+  text.value = value;
+  text.focus();
+  text.setSelectionRange(from, to);
+}
+
+// Ctrl+A over a long text: selecting all with the browser's own selection would lay out the whole
+// text, so the view marks itself all selected instead. True when the key was taken.
+export function selectAllLong() {
+  if (longText === null || document.activeElement instanceof HTMLInputElement) return false;
+  getSelection().removeAllRanges();
+  if (document.activeElement === view) view.classList.add('all-selected');
+  return true;
+}
+
+// edit(from, to, piece) replaces a part of the text as one undoable edit.
+export function wireView(edit) {
+  view.addEventListener('mousedown', () => view.classList.remove('all-selected'));
+  view.addEventListener('blur', () => view.classList.remove('all-selected'));
+  view.addEventListener('keydown', async (event) => {
+    if (isBusy()) return;
+    const all = view.classList.contains('all-selected');
+    const key = event.key.toLowerCase();
+    if (isShortcut(event) && key === 'x') {
+      event.preventDefault();
+      const range = viewSelection();
+      if (range && await copyText(longText.slice(...range))) edit(...range, '');
+    } else if (!isShortcut(event) && !event.altKey &&
+               (event.key.length === 1 || ['enter', 'delete', 'backspace'].includes(key))) {
+      if (all) {
+        // Typing over all of it needs no box of the whole text.
+        edit(0, longText.length, key === 'enter' ? '\n' : event.key.length === 1 ? event.key : '');
+        event.preventDefault();
+      } else {
+        moveToBox();
+      }
+    } else if (!(isShortcut(event) && ['a', 'c', 'control', 'meta'].includes(key))) {
+      view.classList.remove('all-selected');
+    }
+  });
+  // The browser's own copy of a long selection would lay out all that it spans.
+  document.addEventListener('copy', (event) => {
+    const range = longText !== null && viewSelection();
+    if (!range) return;
+    event.preventDefault();
+    event.clipboardData.setData('text/plain', longText.slice(...range));
+  });
+  // A paste into the view, or one that makes the box's text long, goes straight into the view; its
+  // line breaks become line feeds, as the box makes them.
+  document.addEventListener('paste', (event) => {
+    const target = document.activeElement;
+    if ((target !== view && target !== text) || isBusy()) return;
+    const piece = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+    const range = target === text ? [text.selectionStart, text.selectionEnd]
+                                   : viewSelection() ?? [longText.length, longText.length];
+    if (target === text && boxText().length - (range[1] - range[0]) + piece.length <= longTextLength) {
+      return;  // the box's own paste, which its own undo takes back
+    }
+    event.preventDefault();
+    edit(...range, piece);
+  });
+}
