@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The page's one way into app/: every rule the window follows (button rules, the passphrase box's
-// edit rule, the key, the commands, the messages) is called here, so that the page's script holds
-// widgets and wiring only, as qt/ and win32/ do.
+// The page's one way into app/: the form model, which decides all that the window decides, the
+// commands' transform for the worker, the passphrase box's edit rule and the captions, so that the
+// page's script holds widgets, events turned into actions and outcomes applied, as qt/ and win32/
+// do.
 #include <emscripten/bind.h>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "app/button_rules.h"
-#include "app/cipher_text_check.h"
-#include "app/encode_guard.h"
-#include "app/passphrase_key.h"
+#include "app/form_model.h"
 #include "app/passphrase_rule.h"
-#include "app/text_model.h"
-#include "app/transform_lines.h"
 #include "app/window_messages.h"
 #include "crypto/secret_memory.h"
 
@@ -68,14 +67,6 @@ val States(ButtonStates states) {
   return result;
 }
 
-val PassphraseButtons(std::size_t length) {
-  return States(PassphraseRule(length));
-}
-
-val TextButtons(std::size_t length) {
-  return States(TextRule(length));
-}
-
 val Refused() {
   val result = val::object();
   result.set("refused", true);
@@ -109,38 +100,204 @@ val EditPassphrase(const val& before, const val& after) {
   return result;
 }
 
-// The page is one window, with one guard over its CODIFICA.
-EncodeGuard& Guard() {
-  static EncodeGuard guard;
-  return guard;
+// The form model's names in the page's script: controls and boxes by the names page.html's ids
+// and the page's modules use.
+constexpr std::array<std::pair<FormControl, const char*>, 5> kControlNames = {{
+    {FormControl::kPassphraseBox, "passphrase"},
+    {FormControl::kTextBox, "text"},
+    {FormControl::kEncodeButton, "encode"},
+    {FormControl::kDecodeButton, "decode"},
+    {FormControl::kClearButton, "clear"},
+}};
+
+const char* NameOf(FormControl control) {
+  for (const auto& [value, name] : kControlNames) {
+    if (value == control) return name;
+  }
+  return "";
 }
 
-void PassphraseChanged() {
-  Guard().PassphraseChanged();
+FormControl ControlNamed(const std::string& name) {
+  for (const auto& [value, known] : kControlNames) {
+    if (name == known) return value;
+  }
+  throw std::invalid_argument("no control named " + name);
 }
 
-// What CODIFICA does next: "refuse" (with `message`), "ask" (the passphrase again) or "encode".
-val EncodeStepFor(std::size_t passphraseLength) {
+const char* NameOf(FormBox box) {
+  return box == FormBox::kPassphraseBox ? "passphrase" : "text";
+}
+
+FormBox BoxNamed(const std::string& name) {
+  return ControlNamed(name) == FormControl::kPassphraseBox ? FormBox::kPassphraseBox
+                                                           : FormBox::kTextBox;
+}
+
+Direction DirectionNamed(const std::string& name) {
+  return name == "encode" ? Direction::Encode : Direction::Decode;
+}
+
+val Note(const NoteChange& note) {
   val result = val::object();
-  switch (Guard().Next(passphraseLength)) {
-    case EncodeStep::kRefuseEmptyPassphrase:
-      result.set("step", val("refuse"));
-      result.set("message", WithFullStop(std::u16string(kEmptyPassphraseText)));
+  switch (note.kind) {
+    case NoteChange::Kind::kKeep:
+      result.set("kind", val("keep"));
       break;
-    case EncodeStep::kAskAgain:
-      result.set("step", val("ask"));
+    case NoteChange::Kind::kShow:
+      result.set("kind", val("show"));
+      result.set("text", note.text);
       break;
-    case EncodeStep::kEncode:
-      result.set("step", val("encode"));
+    case NoteChange::Kind::kHide:
+      result.set("kind", val("hide"));
       break;
   }
   return result;
 }
 
-// The dialog's answer: true when it matches (and CODIFICA goes on), else false.
-bool ConfirmPassphrase(const val& passphrase, const val& repeated) {
-  return Guard().Confirm(SecretFrom(passphrase), SecretFrom(repeated));
+// An outcome as a plain object, each member present only when the outcome holds it.
+val Outcome(const FormOutcome& outcome) {
+  val result = val::object();
+  result.set("keyTaken", outcome.keyTaken);
+  if (outcome.text) result.set("text", *outcome.text);
+  if (outcome.wrap) {
+    constexpr std::array<const char*, 3> kWraps = {"off", "anywhere", "words"};
+    result.set("wrap", val(kWraps.at(static_cast<std::size_t>(*outcome.wrap))));
+  }
+  result.set("buttons", States(outcome.buttons));
+  result.set("passphraseNote", Note(outcome.passphraseNote));
+  result.set("textNote", Note(outcome.textNote));
+  if (outcome.history != FormOutcome::History::kNone) {
+    result.set("history", val(outcome.history == FormOutcome::History::kUndo ? "undo" : "redo"));
+    result.set("historyBox", val(NameOf(outcome.historyBox)));
+  }
+  if (outcome.selection) {
+    val selection = val::object();
+    selection.set("box", val(NameOf(outcome.selection->box)));
+    selection.set("start", outcome.selection->start);
+    selection.set("length", outcome.selection->length);
+    result.set("selection", selection);
+  }
+  if (outcome.focus) result.set("focus", val(NameOf(*outcome.focus)));
+  result.set("beep", outcome.beep);
+  if (outcome.message) result.set("message", *outcome.message);
+  result.set("askSecondEntry", outcome.askSecondEntry);
+  if (outcome.transform) {
+    result.set("transform", val(*outcome.transform == Direction::Encode ? "encode" : "decode"));
+  }
+  return result;
 }
+
+// A command's transform, in the commands' worker: the text, and the passphrase's code units (a
+// Uint16Array). The result is a plain object that FormModel's transformFinished takes back.
+val RunTransformFor(const std::u16string& text, const val& passphraseUnits,
+                    const std::string& direction) {
+  const SecretU16String passphrase = SecretFromUnits(passphraseUnits);
+  const TransformResult done = RunTransform(text, passphrase, DirectionNamed(direction));
+  val result = val::object();
+  constexpr std::array<const char*, 3> kKinds = {"done", "unencodable", "failed"};
+  result.set("kind", val(kKinds.at(static_cast<std::size_t>(done.kind))));
+  if (done.text) result.set("text", *done.text);
+  result.set("textLength", done.textLength);
+  result.set("malformedCount", done.malformed.count);
+  result.set("malformedFirst", val::array(done.malformed.first));
+  result.set("lineNumber", done.unencodable.lineNumber);
+  result.set("character", static_cast<std::uint32_t>(done.unencodable.character));
+  result.set("offset", done.unencodable.offset);
+  result.set("length", done.unencodable.length);
+  return result;
+}
+
+TransformResult TransformResultFrom(const val& result) {
+  TransformResult done;
+  const auto kind = result["kind"].as<std::string>();
+  done.kind = kind == "done"          ? TransformResult::Kind::kDone
+              : kind == "unencodable" ? TransformResult::Kind::kUnencodable
+                                      : TransformResult::Kind::kFailed;
+  if (done.kind == TransformResult::Kind::kFailed) return done;  // a failed worker tells no more
+  if (result["text"].isString()) done.text = result["text"].as<std::u16string>();
+  done.textLength = result["textLength"].as<std::size_t>();
+  done.malformed.count = result["malformedCount"].as<std::size_t>();
+  done.malformed.first = emscripten::vecFromJSArray<std::size_t>(result["malformedFirst"]);
+  done.unencodable.lineNumber = result["lineNumber"].as<std::size_t>();
+  done.unencodable.character = static_cast<char32_t>(result["character"].as<std::uint32_t>());
+  done.unencodable.offset = result["offset"].as<std::size_t>();
+  done.unencodable.length = result["length"].as<std::size_t>();
+  return done;
+}
+
+// The form model for the page's script: actions by plain values in, outcomes as plain objects out.
+// A worker that failed, or an action that threw, gives the model's one message for an unexpected
+// failure.
+class PageForm {
+ public:
+  val Opened() {
+    return Guarded([&] { return model_.Opened(); });
+  }
+  val PassphraseEdited(std::size_t length) {
+    return Guarded([&] { return model_.PassphraseEdited(length); });
+  }
+  val PassphraseRefused() {
+    return Guarded([&] { return model_.PassphraseRefused(); });
+  }
+  val TextEdited(std::size_t length) {
+    return Guarded([&] { return model_.TextEdited(length); });
+  }
+  val Pressed(const std::string& button) {
+    return Guarded([&] {
+      const FormControl control = ControlNamed(button);
+      return model_.Pressed(control == FormControl::kEncodeButton   ? Command::kEncode
+                            : control == FormControl::kDecodeButton ? Command::kDecode
+                                                                    : Command::kClear);
+    });
+  }
+  // Both boxes' texts are read into wiping memory, as every passphrase is.
+  val SecondEntryAnswered(const val& passphrase, const val& repeated) {
+    return Guarded(
+        [&] { return model_.SecondEntryAnswered(SecretFrom(passphrase), SecretFrom(repeated)); });
+  }
+  val SecondEntryCancelled() {
+    return Guarded([&] { return model_.SecondEntryCancelled(); });
+  }
+  val NoteClicked(const std::string& box) {
+    return Guarded([&] { return model_.NoteClicked(BoxNamed(box)); });
+  }
+  // key: {key: 'letter' | 'enter' | 'space' | 'other', letter, alt, ctrl, shift, repeat, at}.
+  val KeyPressed(const val& key) {
+    return Guarded([&] {
+      KeyPress press;
+      const auto name = key["key"].as<std::string>();
+      press.key = name == "letter"  ? KeyPress::Key::kLetter
+                  : name == "enter" ? KeyPress::Key::kEnter
+                  : name == "space" ? KeyPress::Key::kSpace
+                                    : KeyPress::Key::kOther;
+      if (press.key == KeyPress::Key::kLetter) {
+        press.letter = static_cast<char16_t>(key["letter"].as<std::string>().at(0));
+      }
+      press.alt = key["alt"].as<bool>();
+      press.ctrl = key["ctrl"].as<bool>();
+      press.shift = key["shift"].as<bool>();
+      press.autoRepeat = key["repeat"].as<bool>();
+      press.at = ControlNamed(key["at"].as<std::string>());
+      return model_.KeyPressed(press);
+    });
+  }
+  val TransformFinished(const val& result) {
+    return Guarded([&] { return model_.TransformFinished(TransformResultFrom(result)); });
+  }
+  val Failed() { return Outcome(model_.Failed()); }
+
+ private:
+  template <typename Action>
+  val Guarded(const Action& action) {
+    try {
+      return Outcome(action());
+    } catch (const std::exception&) {
+      return Outcome(model_.Failed());
+    }
+  }
+
+  FormModel model_;
+};
 
 val Messages() {
   val result = val::object();
@@ -149,36 +306,6 @@ val Messages() {
   result.set("repeatLabel", std::u16string(kRepeatPassphraseLabel));
   result.set("confirm", std::u16string(kConfirmCaption));
   result.set("cancel", std::u16string(kCancelCaption));
-  result.set("passphraseMismatch", WithFullStop(std::u16string(kPassphraseMismatchText)));
-  return result;
-}
-
-// Runs CODIFICA (encode true) or DECODIFICA over the text box's text with the passphrase's code
-// units (a Uint16Array). The result holds `text`
-// (the new text; absent when the command changes nothing) and, after decoding lines that were not
-// well-formed cipher text, `note`; or `refusal` (the message, and the refused character's place
-// as `offset` and `length` in code units); or `error` (a failure's message as the window's error
-// box shows it).
-val RunCommand(const std::u16string& text, const val& passphraseUnits, bool encode) {
-  val result = val::object();
-  try {
-    const std::optional<std::u16string> transformed =
-        TransformLines(text, PassphraseKey(SecretFromUnits(passphraseUnits)),
-                       encode ? Direction::Encode : Direction::Decode);
-    if (transformed && *transformed != text) result.set("text", *transformed);
-    if (!encode) {
-      const MalformedLines malformed = FindMalformedLines(text);
-      if (malformed.count != 0) result.set("note", MalformedLinesText(malformed));
-    }
-  } catch (const ETextModel& refusal) {
-    if (!refusal.Unencodable()) throw;
-    const UnencodableCharacter& refused = *refusal.Unencodable();
-    result.set("refusal", WithFullStop(LineRefusalText(refused)));
-    result.set("offset", refused.offset);
-    result.set("length", refused.length);
-  } catch (const std::exception& failure) {
-    result.set("error", WithFullStop(val(failure.what()).as<std::u16string>()));
-  }
   return result;
 }
 
@@ -186,13 +313,21 @@ val RunCommand(const std::u16string& text, const val& passphraseUnits, bool enco
 }  // namespace velorna
 
 EMSCRIPTEN_BINDINGS(velorna_page) {
-  emscripten::function("passphraseButtons", &velorna::PassphraseButtons);
-  emscripten::function("textButtons", &velorna::TextButtons);
   emscripten::function("passphrasePiece", &velorna::TakePiece);
   emscripten::function("passphraseEdit", &velorna::EditPassphrase);
-  emscripten::function("passphraseChanged", &velorna::PassphraseChanged);
-  emscripten::function("encodeStep", &velorna::EncodeStepFor);
-  emscripten::function("confirmPassphrase", &velorna::ConfirmPassphrase);
   emscripten::function("messages", &velorna::Messages);
-  emscripten::function("runCommand", &velorna::RunCommand);
+  emscripten::function("runTransform", &velorna::RunTransformFor);
+  emscripten::class_<velorna::PageForm>("FormModel")
+      .constructor<>()
+      .function("opened", &velorna::PageForm::Opened)
+      .function("passphraseEdited", &velorna::PageForm::PassphraseEdited)
+      .function("passphraseRefused", &velorna::PageForm::PassphraseRefused)
+      .function("textEdited", &velorna::PageForm::TextEdited)
+      .function("pressed", &velorna::PageForm::Pressed)
+      .function("secondEntryAnswered", &velorna::PageForm::SecondEntryAnswered)
+      .function("secondEntryCancelled", &velorna::PageForm::SecondEntryCancelled)
+      .function("noteClicked", &velorna::PageForm::NoteClicked)
+      .function("keyPressed", &velorna::PageForm::KeyPressed)
+      .function("transformFinished", &velorna::PageForm::TransformFinished)
+      .function("failed", &velorna::PageForm::Failed);
 }

@@ -13,12 +13,12 @@ import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { recordProblems } from './support.mjs';
 
-// A copy of the page that records its problems from its first line, before its policy applies:
-// for a driver that can run nothing before the page's own scripts.
-export function pageRecordingProblems(pagePath) {
+// A copy of the page that runs `scripts` (recordProblems first) from its first line, before its
+// policy applies: for a driver that can run nothing before the page's own scripts.
+export function pageRunningFirst(pagePath, scripts) {
   const folder = mkdtempSync(path.join(tmpdir(), 'velorna-page-'));
-  const page = readFileSync(pagePath, 'utf8')
-    .replace('<head>', `<head>\n<script>(${recordProblems})();</script>`);
+  const first = [recordProblems, ...scripts].map((script) => `<script>(${script})();</script>`).join('\n');
+  const page = readFileSync(pagePath, 'utf8').replace('<head>', `<head>\n${first}`);
   writeFileSync(path.join(folder, 'velorna.html'), page);
   return { url: pathToFileURL(path.join(folder, 'velorna.html')).href,
     remove: () => rmSync(folder, { recursive: true, force: true }) };
@@ -57,7 +57,8 @@ class FirefoxDriver extends Driver {
     return driver;
   }
 
-  async open(url) {
+  // scripts: functions run in the page before its own, after recordProblems.
+  async open(url, scripts = []) {
     await this.page?.close();
     this.page = await this.browser.newPage();
     this.consoleErrors = [];
@@ -65,8 +66,9 @@ class FirefoxDriver extends Driver {
       if (message.type() === 'error') this.consoleErrors.push(`console: ${message.text()}`);
     });
     this.page.on('pageerror', (error) => this.consoleErrors.push(`page error: ${error.message}`));
-    await this.page.evaluateOnNewDocument(recordProblems);
+    for (const script of [recordProblems, ...scripts]) await this.page.evaluateOnNewDocument(script);
     await this.page.goto(url);
+    this.keyboard = this.page.keyboard;
   }
 
   evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
@@ -95,8 +97,10 @@ const freePort = () => new Promise((resolve) => {
   });
 });
 
-// WebDriver's codes for the keys the tests press.
-const webDriverKeys = { Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C' };
+// WebDriver's codes for the keys the tests press, by Playwright's and Puppeteer's names.
+const webDriverKeys = { Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Shift: '\uE008',
+  Control: '\uE009', Alt: '\uE00A', Space: '\uE00D', End: '\uE010' };
+const webDriverKey = (name) => webDriverKeys[name] ?? /^Key([A-Z])$/.exec(name)?.[1].toLowerCase() ?? name;
 
 class WebKitDriver extends Driver {
   static async launch() {
@@ -135,10 +139,11 @@ class WebKitDriver extends Driver {
     return value;
   }
 
-  async open(url) {
+  // Only a page from disk can be given scripts to run first (in a copy of it).
+  async open(url, scripts = []) {
     this.copy?.remove();
     if (url.startsWith('file:')) {
-      this.copy = pageRecordingProblems(new URL(url).pathname);
+      this.copy = pageRunningFirst(new URL(url).pathname, scripts);
       url = this.copy.url;
     }
     await this.call('POST', `${this.session}/url`, { url });
@@ -165,9 +170,22 @@ class WebKitDriver extends Driver {
   }
 
   async press(key) {
-    const value = webDriverKeys[key] ?? key;
-    await this.call('POST', `${this.session}/actions`, { actions: [{ type: 'key', id: 'keyboard',
-      actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }] });
+    await this.keys([{ type: 'keyDown', value: webDriverKey(key) }, { type: 'keyUp', value: webDriverKey(key) }]);
+  }
+
+  // One source of key actions, kept from call to call: a key held stays down.
+  keys(actions) {
+    return this.call('POST', `${this.session}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  // As Playwright's and Puppeteer's keyboards.
+  get keyboard() {
+    return {
+      down: (key) => this.keys([{ type: 'keyDown', value: webDriverKey(key) }]),
+      up: (key) => this.keys([{ type: 'keyUp', value: webDriverKey(key) }]),
+      type: (text) => this.keys([...text].flatMap((value) =>
+        [{ type: 'keyDown', value }, { type: 'keyUp', value }])),
+    };
   }
 
   async close() {

@@ -32,7 +32,7 @@ const pageTimes = await form.page.evaluate(async ({ text, runs }) => {
   const times = [];
   for (let i = 0; i < runs; ++i) {
     const start = performance.now();
-    engine.runCommand(text, passphrase, true);
+    engine.runTransform(text, passphrase, 'encode');
     times.push(performance.now() - start);
   }
   return times;

@@ -109,7 +109,7 @@ describe('the page\'s window rules', () => {
       assert.equal(await form.textValue(), text);
     });
 
-  test('Ctrl+Z undoes a command and the clear, one at a time; Ctrl+Y redoes', async () => {
+  test('Ctrl+Z undoes the last command or the clear, and goes no further; Ctrl+Y redoes', async () => {
     await form.typePassphrase('segreto');
     await form.setText('ciao mondo');
     await form.encodeWith('segreto');
@@ -120,11 +120,10 @@ describe('the page\'s window rules', () => {
     assert.deepEqual(await enabled(), [false, false]);
     await form.page.keyboard.press('Control+z');
     assert.equal(await form.textValue(), 'j+RGCxgUeXYJUw==');
-    await form.decode.focus();  // the undo is the page's, wherever the focus is
     await form.page.keyboard.press('Control+z');
-    assert.equal(await form.textValue(), 'ciao mondo');
-    await form.page.keyboard.press('Control+y');
     assert.equal(await form.textValue(), 'j+RGCxgUeXYJUw==');
+    await form.page.keyboard.press('Control+y');
+    assert.equal(await form.textValue(), '');
     // A refused command leaves nothing to undo.
     await form.setText('中');
     await form.encode.click();

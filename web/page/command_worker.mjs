@@ -12,16 +12,21 @@ function worker() {
       ready = VelornaEngine({ wasmBinary: data.wasmBinary });
       return;
     }
-    const engine = await ready;
-    const result = engine.runCommand(data.text, data.passphrase, data.encode);
-    data.passphrase.fill(0);
+    // Whatever goes wrong here ends the command as failed: the page is never left waiting.
+    let result;
+    try {
+      result = (await ready).runTransform(data.text, data.passphrase, data.direction);
+    } catch {
+      result = { kind: 'failed' };
+    }
+    data.passphrase?.fill?.(0);
     postMessage(result);
   };
 }
 
-// run(text, passphraseUnits, encode) resolves to the engine's result. A worker that failed (its
-// memory exhausted, say) answers nothing more: its command ends with `error` (the browser's
-// message), and a new worker takes the next one.
+// run(text, passphraseUnits, direction) resolves to the transform's result. A worker that failed
+// (its memory exhausted, say) answers nothing more: its command ends as failed, and a new worker
+// takes the next one.
 export function commandWorker(bytes) {
   let current = null;
   const pending = [];
@@ -38,14 +43,14 @@ export function commandWorker(bytes) {
       current.terminate();
       const waiting = pending.splice(0);
       start();
-      for (const resolve of waiting) resolve({ error: event.message || String(event.type) });
+      for (const resolve of waiting) resolve({ kind: 'failed' });
     };
   }
   start();
 
   // The units are handed over, not copied: the page keeps none of them.
-  return (text, passphraseUnits, encode) => new Promise((resolve) => {
+  return (text, passphraseUnits, direction) => new Promise((resolve) => {
     pending.push(resolve);
-    current.postMessage({ text, passphrase: passphraseUnits, encode }, [passphraseUnits.buffer]);
+    current.postMessage({ text, passphrase: passphraseUnits, direction }, [passphraseUnits.buffer]);
   });
 }

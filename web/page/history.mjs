@@ -1,34 +1,30 @@
 // SPDX-License-Identifier: MIT
-// Undo of the commands and the clear. Writing a text box's value from a script empties the
-// browser's own undo list, so the page keeps the texts that its commands replaced. An entry
-// applies while the box still holds what the command wrote; what was typed since is the browser's
-// to undo first. The list is bounded by the code units it holds, keeping at least the last command.
-const undoBudget = 64 * 1024 * 1024;
-const sizeOf = (entry) => entry.before.length + entry.after.length;
-
+// The text box's undo beyond the browser's: a command, Svuota and the page's own edits of a long
+// text replace the whole text, which empties the browser's undo list. The page keeps the last such
+// replacement alone (Ctrl+Z goes back no further, and memory stays flat on long texts). It applies
+// while the box still holds what it wrote; what was typed since is the browser's to undo first.
 // read() gives the text as it stands, write(value) puts one back.
-export function commandHistory(read, write) {
-  const undoList = [];
-  const redoList = [];
-
-  function step(from, to, forward) {
-    const entry = from[from.length - 1];
-    if (!entry || read() !== (forward ? entry.before : entry.after)) return false;
-    from.pop();
-    to.push(entry);
-    write(forward ? entry.after : entry.before);
-    return true;
-  }
+export function replacementHistory(read, write) {
+  let undone = null;  // the replacement, once undone
+  let done = null;  // the last replacement, while not undone
 
   return {
-    remember(before, after) {
-      undoList.push({ before, after });
-      redoList.length = 0;
-      let held = undoList.reduce((sum, entry) => sum + sizeOf(entry), 0);
-      while (undoList.length > 1 && held > undoBudget) held -= sizeOf(undoList.shift());
+    replaced(before, after) {
+      done = { before, after };
+      undone = null;
     },
-    typed() { redoList.length = 0; },
-    undo: () => step(undoList, redoList, false),
-    redo: () => step(redoList, undoList, true),
+    // True when this undo or redo was the page's; false leaves it to the browser.
+    undo() {
+      if (!done || read() !== done.after) return false;
+      [undone, done] = [done, null];
+      write(undone.before);
+      return true;
+    },
+    redo() {
+      if (!undone || read() !== undone.before) return false;
+      [done, undone] = [undone, null];
+      write(done.after);
+      return true;
+    },
   };
 }

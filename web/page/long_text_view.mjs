@@ -82,9 +82,9 @@ function viewSelection() {
   return [offset(range.startContainer, range.startOffset), offset(range.endContainer, range.endOffset)];
 }
 
-// Selects a part of the text, in the box or in the view, and brings it into sight.
+// Selects a part of the text, in the box or in the view, and brings it into sight; the focus stays
+// where it is.
 export function selectText(from, to) {
-  textControl().focus();
   if (longText === null) {
     text.setSelectionRange(from, to);
     return;
@@ -153,18 +153,31 @@ export function wireView(edit) {
     event.preventDefault();
     event.clipboardData.setData('text/plain', longText.slice(...range));
   });
-  // A paste into the view, or one that makes the box's text long, goes straight into the view; its
-  // line breaks become line feeds, as the box makes them.
+  // A paste into the box or the view: its line breaks become line feeds, U+2028 and U+2029
+  // included, which a text box would draw as nothing while the commands split lines there. One
+  // that makes the text long goes straight into the view; one the box can take as it is is the
+  // box's own paste (its own undo takes it back).
   document.addEventListener('paste', (event) => {
     const target = document.activeElement;
     if ((target !== view && target !== text) || isBusy()) return;
-    const piece = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+    const pasted = event.clipboardData.getData('text/plain');
+    const piece = asLineFeeds(pasted);
     const range = target === text ? [text.selectionStart, text.selectionEnd]
                                    : viewSelection() ?? [longText.length, longText.length];
-    if (target === text && boxText().length - (range[1] - range[0]) + piece.length <= longTextLength) {
-      return;  // the box's own paste, which its own undo takes back
-    }
+    const long = boxText().length - (range[1] - range[0]) + piece.length > longTextLength;
+    if (target === text && !long && piece === pasted) return;
     event.preventDefault();
-    edit(...range, piece);
+    if (target === view || long) {
+      edit(...range, piece);
+      return;
+    }
+    // As typing, where the browser lets a script type (and so keeps it in the box's undo).
+    const before = text.value;
+    if (!document.execCommand('insertText', false, piece) || text.value === before) {
+      text.setRangeText(piece, ...range, 'end');
+      text.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+    }
   });
 }
+
+export const asLineFeeds = (value) => value.replace(/\r\n?|[\u2028\u2029]/g, '\n');

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A passphrase box (the form's and the second entry's): every edit goes through the engine's rule,
-// which keeps, lowers or refuses it. changed(note) hears of every edit, with the refusal's note
-// or ''. Returns a function that makes the box's current text the one the next edit starts from.
+// which keeps, lowers or refuses it. changed(refusal) hears of every edit: the refusal's note, or
+// '' for an edit the box took. Returns a function that makes the box's current text the one the next edit starts from.
 export function wirePassphraseBox(engine, box, changed) {
   let before = '';
   box.addEventListener('focus', () => { before = box.value; });

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The window scenarios that every view replays, through the page in Chromium, Firefox and WebKit:
+// each row in a fresh page, with no error on it.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { engines } from './engines.mjs';
+import { Form, openBrowser, pageUrl } from './support.mjs';
+import { commandSeams, replay, windowScenarios } from './window_scenarios.mjs';
+
+describe('the window scenarios in the page', () => {
+  let browser;
+  before(async () => {
+    browser = await openBrowser();
+    await browser.context.addInitScript(commandSeams);
+  });
+  after(async () => { await browser.close(); });
+
+  for (const row of windowScenarios()) {
+    test(row.name, { skip: row.skip.web }, async () => {
+      const form = await Form.open(browser.context, pageUrl);
+      const driver = { evaluate: (fn, arg) => form.page.evaluate(fn, arg), keyboard: form.page.keyboard,
+        click: (selector) => form.page.click(selector, { force: true, timeout: 5000 }) };
+      await replay(driver, row);
+      assert.deepEqual(await form.problems(), []);
+      await form.page.close();
+    });
+  }
+});
+
+// Rows an engine's driver cannot express, and why.
+const inexpressible = {
+  firefox: {
+    'U+2028 and U+2029 are line breaks to the eye and to the commands':
+      'Firefox gives a paste event made by a script no data, and a test cannot fill its clipboard',
+  },
+  webkit: {
+    'Enter or Space held on a focused button presses it once':
+      'WebKitWebDriver sends a key held down as separate presses, never as repeats',
+  },
+};
+
+for (const [name, Engine] of Object.entries(engines)) {
+  describe(`the window scenarios in the page in ${name}`, () => {
+    let driver;
+    before(async () => { driver = await Engine.launch(); });
+    after(async () => { await driver?.close(); });
+
+    for (const row of windowScenarios()) {
+      test(row.name, { skip: row.skip.web ?? inexpressible[name][row.name] }, async () => {
+        await driver.open(pageUrl, [commandSeams]);
+        await driver.waitFor('the page to be ready', () => document.documentElement.dataset.ready === 'true');
+        await replay(driver, row);
+        assert.deepEqual(await driver.problems(), []);
+      });
+    }
+  });
+}
