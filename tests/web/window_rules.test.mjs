@@ -133,6 +133,15 @@ describe('the page\'s window rules', () => {
     assert.equal(await form.textValue(), '中');
   });
 
+  test('U+2028 and U+2029 typed into the text box are taken in as line feeds', async () => {
+    await form.text.click();
+    await form.page.keyboard.type('uno');
+    await form.page.keyboard.insertText('\u2028');
+    await form.page.keyboard.type('due');
+    await form.page.keyboard.insertText('\u2029tre');
+    assert.equal(await form.textValue(), 'uno\ndue\ntre');
+  });
+
   test('the access keys press their buttons', async () => {
     await form.typePassphrase('segreto');
     await form.setText('j+RGCxgUeXYJUw==');

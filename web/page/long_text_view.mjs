@@ -171,13 +171,25 @@ export function wireView(edit) {
       edit(...range, piece);
       return;
     }
-    // As typing, where the browser lets a script type (and so keeps it in the box's undo).
-    const before = text.value;
-    if (!document.execCommand('insertText', false, piece) || text.value === before) {
-      text.setRangeText(piece, ...range, 'end');
-      text.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
-    }
+    typeInBox(piece, range);
   });
+  // Line separators typed or dropped into the box are taken in as line feeds too.
+  text.addEventListener('beforeinput', (event) => {
+    const data = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+    if (!/[\r\u2028\u2029]/.test(data) || isBusy()) return;
+    event.preventDefault();
+    typeInBox(asLineFeeds(data), [text.selectionStart, text.selectionEnd]);
+  });
+}
+
+// Puts a piece into the box over a range as typing, where the browser lets a script type (and so
+// keeps it in the box's undo); else as an edit the box reports.
+function typeInBox(piece, range) {
+  const before = text.value;
+  if (!document.execCommand('insertText', false, piece) || text.value === before) {
+    text.setRangeText(piece, ...range, 'end');
+    text.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
+  }
 }
 
 export const asLineFeeds = (value) => value.replace(/\r\n?|[\u2028\u2029]/g, '\n');
