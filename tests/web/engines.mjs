@@ -57,18 +57,25 @@ class FirefoxDriver extends Driver {
     return driver;
   }
 
-  // scripts: functions run in the page before its own, after recordProblems.
+  // scripts: functions run in the page before its own, after recordProblems. One tab serves every
+  // page opened (a new tab costs seconds); what a page met is counted from its opening.
   async open(url, scripts = []) {
-    await this.page?.close();
-    this.page = await this.browser.newPage();
+    if (this.page === undefined) {
+      this.page = await this.browser.newPage();
+      this.page.on('console', (message) => {
+        if (message.type() === 'error') this.consoleErrors.push(`console: ${message.text()}`);
+      });
+      this.page.on('pageerror', (error) => this.consoleErrors.push(`page error: ${error.message}`));
+      this.keyboard = this.page.keyboard;
+      this.firstScripts = new Set();
+    }
+    for (const script of [recordProblems, ...scripts]) {
+      if (this.firstScripts.has(script)) continue;
+      this.firstScripts.add(script);
+      await this.page.evaluateOnNewDocument(script);
+    }
     this.consoleErrors = [];
-    this.page.on('console', (message) => {
-      if (message.type() === 'error') this.consoleErrors.push(`console: ${message.text()}`);
-    });
-    this.page.on('pageerror', (error) => this.consoleErrors.push(`page error: ${error.message}`));
-    for (const script of [recordProblems, ...scripts]) await this.page.evaluateOnNewDocument(script);
     await this.page.goto(url);
-    this.keyboard = this.page.keyboard;
   }
 
   evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }

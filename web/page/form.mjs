@@ -3,7 +3,7 @@
 // all that the window decides: each event of the page's controls becomes one action of the model,
 // and each outcome it gives back is applied here, in its order. Nothing here decides the focus, a
 // note, an undo step or a button's state.
-import { byId, controls, isShortcut } from './controls.mjs';
+import { byId, controls, isBusy, isShortcut } from './controls.mjs';
 import { replacementHistory } from './history.mjs';
 import { boxText, selectAllLong, selectText, showText, textControl, wireView } from './long_text_view.mjs';
 import { codeUnitsOf, wirePassphraseBox } from './passphrase_box.mjs';
@@ -67,7 +67,7 @@ export function wireForm(engine, run) {
     apply(model.textEdited(value.length));
   });
   // While a transform runs the model takes no action: what the user types meanwhile waits.
-  const queue = typeLater(() => document.documentElement.dataset.busy !== undefined, replayKey);
+  const queue = typeLater(isBusy, replayKey);
 
   function boxUndo(box, step) {
     if (box === 'text' && (step === 'undo' ? history.undo() : history.redo())) return;
@@ -196,7 +196,7 @@ export function wireForm(engine, run) {
   }, true);
   // Nothing changes the text while a command reads it; keys wait, and so does nothing else.
   document.addEventListener('beforeinput', (event) => {
-    if (document.documentElement.dataset.busy !== undefined) event.preventDefault();
+    if (isBusy()) event.preventDefault();
   }, true);
 
   applyTexts(engine);
