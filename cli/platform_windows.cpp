@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <utility>
@@ -143,17 +144,20 @@ void UndoForEnd() {
   ReleaseSRWLockExclusive(&gRemoveLock);
 }
 
-BOOL WINAPI OnConsoleControl(DWORD) {
-  UndoForEnd();
-  // The next handler, in the end the system's own, ends the program as it would have.
-  return FALSE;
-}
-
-// Ctrl+C or Ctrl+Break cut a console read short: the run ends here, as the system's handler
-// ends it, without waiting for the handler's thread.
+// Ctrl+C or Ctrl+Break: the run ends here with the status Windows gives an interrupted program
+// (Wine's own handler would end it with 0). A read of the console that they cut short ends it the
+// same way, without waiting for the handler's thread.
 [[noreturn]] void EndAsInterrupted() {
   UndoForEnd();
   ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) EndAsInterrupted();
+  UndoForEnd();
+  // The console closing, the user logging off: the next handler, in the end the system's own,
+  // ends the program as it would have.
+  return FALSE;
 }
 
 void UpdateHandler() {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "cli/line_reader.h"
 #include "cli/options.h"
@@ -54,14 +53,6 @@ class WindowsPlatform : public ::testing::Test {
   fs::path folder_;
 };
 
-// Closes a handle at the end of a test, unless the test closed it.
-struct HandleCloser {
-  std::optional<NativeHandle> handle;
-  ~HandleCloser() {
-    if (handle) Close(*handle);
-  }
-};
-
 TEST_F(WindowsPlatform, ANewFileReplacesTheTargetAndNobodyElseOpensItMeanwhile) {
   const fs::path target = folder_ / u8"\u03c3\u03bf\u03c6\u03af\u03b1.txt";
   WriteAll(target, "the old contents, longer than the new\n");
@@ -69,7 +60,6 @@ TEST_F(WindowsPlatform, ANewFileReplacesTheTargetAndNobodyElseOpensItMeanwhile) 
   const fs::path temporary = folder_ / u8".\u03c3\u03bf\u03c6\u03af\u03b1.txt.velorna-abc123";
   const std::optional<NativeHandle> file = CreateFileRemovedIfRunEnds(Utf8(temporary));
   ASSERT_TRUE(file);
-  HandleCloser closer{file};
   EXPECT_EQ(CreateFileRemovedIfRunEnds(Utf8(temporary)), std::nullopt) << "the name is taken";
 
   // It may be decoded plain text: no other opener while it is written.
@@ -84,7 +74,7 @@ TEST_F(WindowsPlatform, ANewFileReplacesTheTargetAndNobodyElseOpensItMeanwhile) 
   Write(*file, "new\r\n");
   GiveNewFilePermissions(*file);
   SyncToDisk(*file);
-  CloseReporting(*std::exchange(closer.handle, std::nullopt));
+  CloseReporting(*file);
   RenameOver(Utf8(temporary), Utf8(target));
   KeepIfRunEnds();
   EXPECT_EQ(ReadAll(target), "new\r\n");  // bytes: no CR added
