@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/line_splitter.h"
-#include "cli/platform.h"
+#include "cli/read_some.h"
 
 namespace velorna::cli {
 
@@ -23,8 +23,9 @@ std::size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-LineReader::LineReader(int fd, bool raw, std::string name, std::size_t bufferSize)
-    : fd_(fd),
+LineReader::LineReader(platform::NativeHandle input, bool raw, std::string name,
+                       std::size_t bufferSize)
+    : input_(input),
       raw_(raw),
       name_(std::move(name)),
       buffer_(std::max(bufferSize, kMinimumBufferSize)) {}
@@ -36,7 +37,7 @@ bool LineReader::Fill() {
     begin_ = 0;
   }
   const std::size_t space = buffer_.size() - end_;
-  const std::size_t count = raw_ ? platform::ReadSome(fd_, buffer_.data() + end_, space, name_)
+  const std::size_t count = raw_ ? ReadSome(input_, buffer_.data() + end_, space, name_)
                                  : ReadText(buffer_.data() + end_, space);
   end_ += count;
   atEnd_ = count == 0;
@@ -49,7 +50,7 @@ std::size_t LineReader::ReadText(char* buffer, std::size_t size) {
     decoded_.clear();
     decodedTaken_ = 0;
     read_.resize(buffer_.size());
-    const std::size_t count = platform::ReadSome(fd_, read_.data(), read_.size(), name_);
+    const std::size_t count = ReadSome(input_, read_.data(), read_.size(), name_);
     if (count == 0) {
       decoder_.Finish(decoded_);
       decoderFinished_ = true;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/platform.h"
 #include "cli/text_decoder.h"
 
 namespace velorna::cli {
@@ -21,10 +22,11 @@ struct LinePiece {
 
 class LineReader {
  public:
-  // Reads descriptor `fd`; `name` is for messages. Text mode splits lines where the windows do and
+  // Reads `input`; `name` is for messages. Text mode splits lines where the windows do and
   // reads the input as its editor saved it (a UTF-8 mark skipped, UTF-16 with its mark converted:
   // see TextDecoder); raw mode keeps the documented byte rule.
-  LineReader(int fd, bool raw, std::string name, std::size_t bufferSize = kDefaultBufferSize);
+  LineReader(platform::NativeHandle input, bool raw, std::string name,
+             std::size_t bufferSize = kDefaultBufferSize);
 
   // The next piece, or false at the end of the input. Throws CliError when reading fails: a
   // failure must not pass for a shorter text.
@@ -39,7 +41,7 @@ class LineReader {
   std::size_t ReadText(char* buffer, std::size_t size);
   std::size_t HeldBack(std::string_view window) const;
 
-  int fd_;
+  platform::NativeHandle input_;
   bool raw_;
   std::string name_;
   std::vector<char> buffer_;

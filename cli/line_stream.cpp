@@ -6,7 +6,6 @@
 
 #include "app/text_model.h"
 #include "cli/cli_error.h"
-#include "cli/platform.h"
 #include "crypto/checked_count.h"
 
 namespace velorna::cli {
@@ -30,15 +29,9 @@ class LineName {
   std::string name_ = std::string(32, ' ');
 };
 
-void Write(std::FILE* output, std::string_view bytes) {
-  if (!platform::WriteToStream(output, bytes)) {
-    throw CliError(platform::SystemErrorText("cannot write the output"));
-  }
-}
-
 }  // namespace
 
-void TransformStream(int input, std::FILE* output, PieceCodec& codec,
+void TransformStream(platform::NativeHandle input, Output& output, PieceCodec& codec,
                      const StreamSettings& settings) {
   LineReader reader(input, settings.raw, settings.inputName, settings.pieceSize);
   // Reused from piece to piece.
@@ -71,13 +64,13 @@ void TransformStream(int input, std::FILE* output, PieceCodec& codec,
     if (!settings.raw && settings.direction == Direction::Decode) {
       text.clear();
       AppendBytesAsText(result, text);
-      Write(output, text);
+      output.Write(text);
     } else {
-      Write(output, result);
+      output.Write(result);
     }
     lineOffset += piece.text.size();
     if (piece.endsLine) {
-      Write(output, piece.lineBreak);
+      output.Write(piece.lineBreak);
       ++lineNumber;
       lineOffset = 0;
     }

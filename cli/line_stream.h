@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 #include "app/line_codec.h"
 #include "cli/line_reader.h"
+#include "cli/output_file.h"
 #include "cli/piece_codec.h"
 
 namespace velorna::cli {
@@ -22,7 +22,7 @@ struct StreamSettings {
 
 // Throws CliError on a read or write failure and on a line too long for the framework, ETextModel
 // on a line that cannot be encoded; every message names the line.
-void TransformStream(int input, std::FILE* output, PieceCodec& codec,
+void TransformStream(platform::NativeHandle input, Output& output, PieceCodec& codec,
                      const StreamSettings& settings);
 
 }  // namespace velorna::cli

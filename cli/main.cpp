@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // velorna-cli: the window's encode and decode commands for scripts and files.
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,70 +26,99 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// Through the platform, so that a console shows the text as the user's characters.
-void Print(std::FILE* stream, const std::string& text) {
-  platform::WriteToStream(stream, text);
+// Through the platform, so that a console shows the text as the user's characters. A message that
+// cannot be shown has nowhere else to go.
+void PrintError(const std::string& text) {
+  try {
+    platform::Write(platform::StandardError(), text);
+  } catch (const platform::SystemError&) {
+  }
+}
+
+void Print(const std::string& text) {
+  try {
+    platform::Write(platform::StandardOutput(), text);
+  } catch (const platform::SystemError& error) {
+    throw SystemFailure("cannot write standard output", error);
+  }
 }
 
 int ReportFailure(const std::string& message, int status) {
-  Print(stderr, "velorna-cli: " + message + "\n");
+  PrintError("velorna-cli: " + message + "\n");
   return status;
 }
 
 int RunSelfTest() {
   const bool blowfish = TBlowfish::RunSelfTest();
   const bool sha1 = TSha1::RunSelfTest();
-  Print(stdout, TBlowfish::QueryAlgorithm() + (blowfish ? ": passed\n" : ": FAILED\n"));
-  Print(stdout, TSha1::QueryAlgorithm() + (sha1 ? ": passed\n" : ": FAILED\n"));
+  Print(TBlowfish::QueryAlgorithm() + (blowfish ? ": passed\n" : ": FAILED\n") +
+        TSha1::QueryAlgorithm() + (sha1 ? ": passed\n" : ": FAILED\n"));
   if (!blowfish || !sha1) return ReportFailure("self test failed", kExitFailure);
   return kExitSuccess;
 }
 
-// Opens the input at once, so that an unreadable file fails before any output.
-int OpenInput(const Options& options) {
-  if (!options.input) return 0;
-  const std::string& name = *options.input;
-  if (platform::KindOf(name) == platform::FileKind::Directory) {
-    throw CliError("cannot read " + ShownName(name) + ": it is a directory");
+// Opens the input at once, so that an unreadable file fails before any output. Closes it before
+// the output replaces its file, which may be this very input: Windows does not replace a file
+// that is open.
+class Input {
+ public:
+  explicit Input(const std::optional<std::string>& name) {
+    if (!name) return;
+    if (platform::KindOf(*name) == platform::FileKind::Directory) {
+      throw CliError("cannot read " + ShownName(*name) + ": it is a directory");
+    }
+    try {
+      handle_ = platform::OpenForReading(*name);
+    } catch (const platform::SystemError& error) {
+      throw SystemFailure("cannot read " + ShownName(*name), error);
+    }
+    open_ = true;
   }
-  const int input = platform::OpenForReading(name);
-  if (input < 0) throw CliError(platform::SystemErrorText("cannot read " + ShownName(name)));
-  return input;
-}
+  ~Input() { Close(); }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  platform::NativeHandle Handle() const { return handle_; }
+  void Close() {
+    if (std::exchange(open_, false)) platform::Close(handle_);
+  }
+
+ private:
+  platform::NativeHandle handle_ = platform::StandardInput();
+  bool open_ = false;
+};
 
 int RunCoding(const Options& options) {
   ClaimPassphraseSource(options.passphrase);
-  const int input = OpenInput(options);
-  struct InputCloser {
-    int fd;
-    void Close() {
-      if (fd > 0) platform::CloseDescriptor(std::exchange(fd, -1));
-    }
-    ~InputCloser() { Close(); }
-  } closer{input};
-
+  Input input(options.input);
   Output output(options.output);
   const Direction direction =
       options.command == Command::Encode ? Direction::Encode : Direction::Decode;
-  const std::unique_ptr<PieceCodec> codec = KeyedCodec(options.passphrase, direction, input);
+  const std::unique_ptr<PieceCodec> codec =
+      KeyedCodec(options.passphrase, direction, input.Handle());
   // Only now: a program ended at the passphrase prompt leaves no file behind.
   output.Open();
   const StreamSettings settings{direction, options.raw,
                                 options.input ? ShownName(*options.input) : "standard input"};
-  TransformStream(input, output.Stream(), *codec, settings);
-  // Closed before the output replaces its file, which may be this very input: Windows does not
-  // replace a file that is open.
-  closer.Close();
+  TransformStream(input.Handle(), output, *codec, settings);
+  input.Close();
   output.Commit();
   return kExitSuccess;
 }
 
-// What went to standard output must have reached it: a full disk is a failure, not a success.
+// What went to standard output must have reached it: a delayed write that fails is a failure,
+// not a success.
 int CloseStandardOutput(int status) {
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-  const bool closed = std::fclose(stdout) == 0;
-  if (status != kExitSuccess || (closed && !failed)) return status;  // one error line at most
-  return ReportFailure(platform::SystemErrorText("cannot write standard output"), kExitFailure);
+  try {
+    platform::CloseReporting(platform::StandardOutput());
+  } catch (const platform::SystemError& error) {
+    // One error line at most.
+    if (status == kExitSuccess) {
+      return ReportFailure(SystemFailure("cannot write standard output", error).what(),
+                           kExitFailure);
+    }
+  }
+  return status;
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -99,10 +128,10 @@ int Run(const std::vector<std::string>& arguments) {
     const Options options = ParseOptions(arguments);
     switch (options.command) {
       case Command::Help:
-        Print(stdout, UsageText());
+        Print(UsageText());
         return kExitSuccess;
       case Command::Version:
-        Print(stdout, std::string("velorna-cli ") + VELORNA_VERSION + "\n");
+        Print(std::string("velorna-cli ") + VELORNA_VERSION + "\n");
         return kExitSuccess;
       case Command::SelfTest:
         return RunSelfTest();

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Where the transformed lines go: standard output, a descriptor named as a file (/dev/stdout), a
 // device or pipe written where it is, or a file F written as a temporary file beside it that
-// replaces F only when everything succeeded, so a failure leaves F as it was. F keeps what the
-// shell's `>` keeps: its owner, group, permissions, ACLs, extended attributes and other names.
+// replaces F only when everything succeeded, so a failure leaves F as it was, and so does a signal
+// that ends the run. F keeps what the shell's `>` keeps: its owner, group, permissions, ACLs,
+// extended attributes and other names.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "cli/platform.h"
 
 namespace velorna::cli {
 
@@ -23,19 +26,26 @@ class Output {
 
   // Makes the temporary file, once there is something to write (the passphrase is read).
   void Open();
-  std::FILE* Stream() const { return stream_; }
-  // Flushes and checks every write; for a file, syncs it and puts it in F's place.
+  // Buffered; throws CliError when the bytes cannot be written.
+  void Write(std::string_view bytes);
+  // Writes what is buffered and checks it; for a file, syncs it and puts it in F's place.
   void Commit();
+
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
  private:
   enum class Kind { StandardOutput, Direct, Replace };
   [[noreturn]] void Fail(const std::string& reason) const;
-  [[noreturn]] void FailWithLastError() const;
+  void Flush(const std::string& name);
+  void CreateTemporary();
   void WriteInPlace();
+  void ReplaceFile();
 
   Kind kind_ = Kind::StandardOutput;
   std::string shownName_;  // for messages
-  std::FILE* stream_ = nullptr;
+  platform::NativeHandle handle_ = {};
+  bool open_ = false;  // handle_ is ours to close
+  std::string buffer_;
   std::string file_;       // F, links followed
   bool exists_ = false;    // F is there already
   std::string temporary_;  // the file beside F

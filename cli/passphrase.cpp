@@ -10,6 +10,7 @@
 #include "app/text_model.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
+#include "cli/read_some.h"
 #include "cli/shown_name.h"
 #include "cli/text_decoder.h"
 
@@ -31,16 +32,15 @@ std::string DescriptorName(int fd) {
 // `ownSource` says that nobody reads it after us. A `decoder` reads a file as its editor saved
 // it (UTF-16, a byte-order mark); what it reads cannot be given back.
 enum class LineEnd { LineBreak, EndOfInput };
-LineEnd ReadFirstLine(int fd, SecretString& line, const std::string& what, bool ownSource,
-                      TextDecoder* decoder = nullptr) {
+LineEnd ReadFirstLine(platform::NativeHandle fd, SecretString& line, const std::string& what,
+                      bool ownSource, TextDecoder* decoder = nullptr) {
   const bool giveBack = decoder == nullptr && !ownSource && platform::CanGiveBack(fd);
   const std::size_t blockSize = ownSource || giveBack ? kBlockSize : 1;
   SecretString block(blockSize, '\0');
   SecretString decoded;
   LineEnd end = LineEnd::EndOfInput;
   for (;;) {
-    const std::size_t count =
-        platform::ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
+    const std::size_t count = ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
     std::string_view read(block.data(), count);
     if (decoder != nullptr) {
       // At the end the decoder gives what it held once; the next round then ends the loop.
@@ -86,17 +86,23 @@ void AskOnTerminal(bool confirm, SecretString& passphrase) {
     throw CliError("no passphrase: there is no terminal to ask on; give it with " +
                    PassphraseOptions("or", true));
   }
-  terminal->StartPrompt("Passphrase: ");
-  if (ReadFirstLine(terminal->Descriptor(), passphrase, "the terminal", false) ==
-          LineEnd::EndOfInput &&
+  const auto prompt = [&](std::string_view text) {
+    try {
+      terminal->StartPrompt(text);
+    } catch (const platform::SystemError& error) {
+      throw SystemFailure("cannot use the terminal", error);
+    }
+  };
+  prompt("Passphrase: ");
+  if (ReadFirstLine(terminal->Handle(), passphrase, "the terminal", false) == LineEnd::EndOfInput &&
       passphrase.empty()) {
     throw CliError("no passphrase was typed");
   }
   // A typing error when encoding would make the cipher text unreadable for good.
   if (confirm) {
     SecretString again;
-    terminal->StartPrompt("Again: ");
-    ReadFirstLine(terminal->Descriptor(), again, "the terminal", false);
+    prompt("Again: ");
+    ReadFirstLine(terminal->Handle(), again, "the terminal", false);
     if (again != passphrase) {
       throw CliError("the two passphrases typed differ; nothing was encoded");
     }
@@ -105,7 +111,8 @@ void AskOnTerminal(bool confirm, SecretString& passphrase) {
 
 // The passphrase as typed or stored, before any conversion. `input` is the descriptor the text is
 // read from.
-SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int input) {
+SecretString ReadPassphrase(const PassphraseSource& source, bool encoding,
+                            platform::NativeHandle input) {
   SecretString passphrase;
   switch (source.kind) {
     case PassphraseSourceKind::Environment: {
@@ -125,9 +132,11 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int i
       if (platform::KindOf(source.name) == platform::FileKind::Directory) {
         throw CliError("cannot open passphrase file " + shown + ": it is a directory");
       }
-      const int fd = platform::OpenForReading(source.name);
-      if (fd < 0) {
-        throw CliError(platform::SystemErrorText("cannot open passphrase file " + shown));
+      platform::NativeHandle fd;
+      try {
+        fd = platform::OpenForReading(source.name);
+      } catch (const platform::SystemError& error) {
+        throw SystemFailure("cannot open passphrase file " + shown, error);
       }
       try {
         // A file read anew from its start would give its first line twice: as the passphrase,
@@ -141,16 +150,15 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int i
         TextDecoder decoder;
         ReadFirstLine(fd, passphrase, shown, platform::IsRegularFile(fd), &decoder);
       } catch (...) {
-        platform::CloseDescriptor(fd);
+        platform::Close(fd);
         throw;
       }
-      platform::CloseDescriptor(fd);
+      platform::Close(fd);
       break;
     }
     case PassphraseSourceKind::FileDescriptor:
-      ClaimPassphraseSource(source);
-      ReadFirstLine(source.fileDescriptor, passphrase, DescriptorName(source.fileDescriptor),
-                    false);
+      ReadFirstLine(ClaimPassphraseSource(source), passphrase,
+                    DescriptorName(source.fileDescriptor), false);
       break;
     case PassphraseSourceKind::Terminal:
       AskOnTerminal(encoding, passphrase);
@@ -174,15 +182,16 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding, int i
 
 }  // namespace
 
-void ClaimPassphraseSource(const PassphraseSource& source) {
-  if (source.kind == PassphraseSourceKind::FileDescriptor &&
-      !platform::IsDescriptorOpen(source.fileDescriptor)) {
-    throw CliError(DescriptorName(source.fileDescriptor) + " is not open");
-  }
+platform::NativeHandle ClaimPassphraseSource(const PassphraseSource& source) {
+  if (source.kind != PassphraseSourceKind::FileDescriptor) return {};
+  const std::optional<platform::NativeHandle> handle =
+      platform::OpenDescriptor(source.fileDescriptor);
+  if (!handle) throw CliError(DescriptorName(source.fileDescriptor) + " is not open");
+  return *handle;
 }
 
 std::unique_ptr<PieceCodec> KeyedCodec(const PassphraseSource& source, Direction direction,
-                                       int input) {
+                                       platform::NativeHandle input) {
   const SecretString passphrase = ReadPassphrase(source, direction == Direction::Encode, input);
   try {
     return std::make_unique<PieceCodec>(PassphraseKey(passphrase), direction);

@@ -25,26 +25,40 @@
 
 extern char** environ;
 
-#include "cli/cli_error.h"
 #include "cli/platform.h"
 #include "crypto/secure_wipe.h"
 
 namespace velorna::cli::platform {
+
+namespace {
+
+[[noreturn]] void Throw(int code) {
+  throw SystemError(code, std::strerror(code));
+}
+
+[[noreturn]] void ThrowLastError() {
+  Throw(errno);
+}
+
+// The call's result, unless it failed.
+template <typename Result>
+Result Checked(Result result) {
+  if (result < 0) ThrowLastError();
+  return result;
+}
+
+}  // namespace
 
 std::vector<std::string> StartProgram(int argc, char** argv) {
   // A closed descriptor 0, 1 or 2 would be taken by the next file opened: standard input would
   // read the output's temporary file, or messages land in it. /dev/null opened the other way round
   // holds each place, so that reading or writing it fails as it would have.
   for (const auto& [fd, flags] : {std::pair{0, O_WRONLY}, {1, O_RDONLY}, {2, O_RDONLY}}) {
-    if (IsDescriptorOpen(fd)) continue;
+    if (fcntl(fd, F_GETFD) >= 0) continue;
     const int placeholder = open("/dev/null", flags);
     if (placeholder >= 0 && placeholder != fd) close(placeholder);
   }
   return {argv, argv + argc};
-}
-
-std::string SystemErrorText(const std::string& what) {
-  return what + ": " + std::strerror(errno);
 }
 
 void KeepMemoryPrivate() {
@@ -56,48 +70,83 @@ void KeepMemoryPrivate() {
 #endif
 }
 
+NativeHandle StandardInput() {
+  return STDIN_FILENO;
+}
+
+NativeHandle StandardOutput() {
+  return STDOUT_FILENO;
+}
+
+NativeHandle StandardError() {
+  return STDERR_FILENO;
+}
+
 const bool kHasDescriptorNumbers = true;
 
-bool IsDescriptorOpen(int fd) {
-  return fcntl(fd, F_GETFD) >= 0;
+std::optional<NativeHandle> OpenDescriptor(int fd) {
+  if (fd < 0 || fcntl(fd, F_GETFD) < 0) return std::nullopt;
+  return fd;
 }
 
-int OpenForReading(const std::string& path) {
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// ---- Reading and writing. ----
+
+NativeHandle OpenForReading(const std::string& path) {
+  return Checked(open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-void CloseDescriptor(int fd) {
-  close(fd);
-}
-
-std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& what) {
+std::size_t Read(NativeHandle handle, char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t count = read(fd, buffer, size);
+    const ssize_t count = read(handle, buffer, size);
     if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) throw CliError(SystemErrorText("cannot read " + what));
+    if (errno != EINTR) ThrowLastError();
   }
 }
 
-bool IsRegularFile(int fd) {
+void Write(NativeHandle handle, std::string_view bytes) {
+  // A terminal takes UTF-8 as it is in a UTF-8 locale, which is how the text is documented.
+  while (!bytes.empty()) {
+    const ssize_t written = write(handle, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) ThrowLastError();
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void SyncToDisk(NativeHandle handle) {
+  Checked(fsync(handle));
+}
+
+void Close(NativeHandle handle) {
+  close(handle);
+}
+
+void CloseReporting(NativeHandle handle) {
+  // Not retried on EINTR: on Linux the descriptor is closed whatever close says.
+  Checked(close(handle));
+}
+
+bool IsRegularFile(NativeHandle handle) {
   struct stat status {};
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool SameFile(int fd, int other) {
-  struct stat one {};
-  struct stat two {};
-  return fstat(fd, &one) == 0 && fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
-         one.st_ino == two.st_ino;
+bool SameFile(NativeHandle one, NativeHandle other) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(one, &first) == 0 && fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
-bool CanGiveBack(int fd) {
-  struct stat status {};
-  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && lseek(fd, 0, SEEK_CUR) >= 0;
+bool CanGiveBack(NativeHandle handle) {
+  return IsRegularFile(handle) && lseek(handle, 0, SEEK_CUR) >= 0;
 }
 
-void GiveBack(int fd, std::size_t count) {
-  lseek(fd, -static_cast<off_t>(count), SEEK_CUR);
+void GiveBack(NativeHandle handle, std::size_t count) {
+  lseek(handle, -static_cast<off_t>(count), SEEK_CUR);
 }
+
+// ---- The environment. ----
 
 std::optional<std::string_view> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -118,14 +167,7 @@ void ScrubEnvironmentVariable(const std::string& name) {
   unsetenv(name.c_str());
 }
 
-bool WriteToStream(std::FILE* stream, std::string_view bytes) {
-  // A terminal takes UTF-8 as it is in a UTF-8 locale, which is how the text is documented. An
-  // empty piece may have no storage at all, which fwrite must not be given.
-  if (bytes.empty()) return true;
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-}
-
-// ---- Signals: one handler for the prompt's terminal and for the output's temporary file. ----
+// ---- Signals: one handler for the prompt's terminal and for the file removed if the run ends.
 
 namespace {
 
@@ -155,7 +197,7 @@ std::vector<int> RealTimeSignals() {
   return signals;
 }
 
-// Both kinds, for the handlers and for the mask around the temporary file's creation.
+// Both kinds, for the handlers and for the mask around the file's creation.
 std::vector<int> EndingSignals() {
   std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
   const std::vector<int> realTime = RealTimeSignals();
@@ -257,7 +299,7 @@ void UpdateHandlers() {
   gHandlersInstalled = wanted;
 }
 
-void RemoveOnInterrupt(const std::string& path) {
+void RemoveIfRunEnds(const std::string& path) {
   if (path.size() >= sizeof gRemovePath) return;  // no such path could have been created
   gRemoving = 0;
   std::memcpy(gRemovePath, path.c_str(), path.size() + 1);
@@ -267,7 +309,7 @@ void RemoveOnInterrupt(const std::string& path) {
 
 }  // namespace
 
-void ClearRemoveOnInterrupt() {
+void KeepIfRunEnds() {
   gRemoving = 0;
   UpdateHandlers();
 }
@@ -286,37 +328,38 @@ std::optional<Terminal> Terminal::Open() {
 }
 
 Terminal::Terminal(Terminal&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), prompting_(std::exchange(other.prompting_, false)) {}
+    : handle_(other.handle_),
+      open_(std::exchange(other.open_, false)),
+      prompting_(std::exchange(other.prompting_, false)) {}
 
 Terminal::~Terminal() {
+  if (!open_) return;
   if (prompting_) EndPrompt();
-  if (fd_ >= 0) close(fd_);
+  close(handle_);
 }
 
 void Terminal::StartPrompt(std::string_view prompt) {
   if (!prompting_) {
-    if (tcgetattr(fd_, &gSavedSettings) != 0) {
-      throw CliError(SystemErrorText("cannot use the terminal"));
-    }
+    if (tcgetattr(handle_, &gSavedSettings) != 0) ThrowLastError();
     gQuietSettings = gSavedSettings;
     gQuietSettings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     gQuietSettings.c_lflag |= ECHONL;
   }
   gPrompting = 0;
-  gTerminal = fd_;
+  gTerminal = handle_;
   gPromptLength = std::min(prompt.size(), sizeof gPrompt);
   std::memcpy(gPrompt, prompt.data(), gPromptLength);
   gPrompting = 1;
   UpdateHandlers();
   // The first prompt discards what was typed before it with echo on; a second one keeps what was
   // typed ahead for it.
-  if (!prompting_) tcsetattr(fd_, TCSAFLUSH, &gQuietSettings);
+  if (!prompting_) tcsetattr(handle_, TCSAFLUSH, &gQuietSettings);
   prompting_ = true;
   WriteToTerminal(gPrompt, gPromptLength);
 }
 
 void Terminal::EndPrompt() {
-  tcsetattr(fd_, TCSAFLUSH, &gSavedSettings);
+  tcsetattr(handle_, TCSAFLUSH, &gSavedSettings);
   gPrompting = 0;
   prompting_ = false;
   UpdateHandlers();
@@ -330,6 +373,18 @@ FileKind KindOf(const std::string& path) {
   if (S_ISREG(status.st_mode)) return FileKind::Regular;
   if (S_ISDIR(status.st_mode)) return FileKind::Directory;
   return FileKind::Other;
+}
+
+const std::string_view kPathSeparators = "/";
+
+std::size_t LongestNameIn(const std::string& folder) {
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
 }
 
 std::string FinalTarget(const std::string& path) {
@@ -361,17 +416,8 @@ std::optional<int> DescriptorNamedBy(const std::string& path) {
   return std::nullopt;
 }
 
-std::FILE* StreamOnDescriptor(int fd) {
-  if (fd == 1) return stdout;
-  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  if (copy < 0) return nullptr;
-  std::FILE* stream = fdopen(copy, "wb");
-  if (stream == nullptr) {
-    const int savedErrno = errno;
-    close(copy);
-    errno = savedErrno;
-  }
-  return stream;
+NativeHandle CopyOfDescriptor(int fd) {
+  return Checked(fcntl(fd, F_DUPFD_CLOEXEC, 3));
 }
 
 namespace {
@@ -387,95 +433,74 @@ bool MayFollow(const std::string& link, const struct stat& linkStatus) {
 
 }  // namespace
 
-bool FindOutputPlace(const std::string& path, OutputPlace& place) {
+OutputPlace FindOutputPlace(const std::string& path) {
   namespace fs = std::filesystem;
   fs::path current = path;
-  // The links are followed here, each under the rule above, so that the temporary file is made
-  // beside the file they end at; as many as the system follows before it calls it a loop.
+  // The links are followed here, each under the rule above, so that a new file is made beside the
+  // file they end at; as many as the system follows before it calls it a loop.
   constexpr int kMostLinks = 40;
   int hop = 0;
   for (struct stat status{}; lstat(current.c_str(), &status) == 0 && S_ISLNK(status.st_mode);) {
-    if (++hop > kMostLinks) {
-      errno = ELOOP;
-      return false;
-    }
-    if (!MayFollow(current.string(), status)) {
-      errno = EACCES;
-      return false;
-    }
+    if (++hop > kMostLinks) Throw(ELOOP);
+    if (!MayFollow(current.string(), status)) Throw(EACCES);
     std::error_code error;
     const fs::path next = fs::read_symlink(current, error);
-    if (error) {
-      errno = error.value();
-      return false;
-    }
+    if (error) Throw(error.value());
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
+  OutputPlace place;
   place.file = current.string();
   // As `>` opens it, without creating or truncating it, and without following a link put there
   // since.
   const int fd = open(place.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
-    if (errno == ENOENT) {
-      place.kind = FileKind::Missing;
-      return true;
-    }
+    if (errno == ENOENT) return place;
     if (errno == EISDIR) {
       place.kind = FileKind::Directory;
-      return true;
+      return place;
     }
-    return false;
+    ThrowLastError();
   }
   struct stat status {};
   if (fstat(fd, &status) != 0) {
-    const int savedErrno = errno;
+    const int error = errno;
     close(fd);
-    errno = savedErrno;
-    return false;
+    Throw(error);
   }
   if (S_ISREG(status.st_mode)) {
     close(fd);
     place.kind = FileKind::Regular;
-    return true;
+    return place;
   }
   // A device, pipe or socket is written as it is, without truncating it.
   place.kind = FileKind::Other;
-  place.stream = fdopen(fd, "wb");
-  if (place.stream == nullptr) {
-    const int savedErrno = errno;
-    close(fd);
-    errno = savedErrno;
-    return false;
-  }
-  return true;
+  place.handle = fd;
+  return place;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
+void CheckCanCreateFilesIn(const std::string& folder) {
+  Checked(faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS));
 }
 
-bool CanCreateFilesIn(const std::string& folder) {
-  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+std::optional<NativeHandle> CreateFileRemovedIfRunEnds(const std::string& path) {
+  // The ending signals wait until the new file is noted for removal: one arriving between the two
+  // would leave it behind.
+  sigset_t ending;
+  sigset_t previous;
+  sigemptyset(&ending);
+  for (const int signalNumber : EndingSignals()) sigaddset(&ending, signalNumber);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int createErrno = errno;
+  if (fd >= 0) RemoveIfRunEnds(path);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (fd >= 0) return fd;
+  if (createErrno == EEXIST) return std::nullopt;
+  Throw(createErrno);
 }
 
-std::string TemporaryNameBeside(const std::string& file) {
-  namespace fs = std::filesystem;
-  const fs::path path(file);
-  constexpr std::string_view kSuffix = ".velorna-XXXXXX";
-  std::string name = path.filename().string();
-  // The folder's longest name; the file's own name is cut to leave room for what is added.
-  long longest = pathconf(FolderOf(file).c_str(), _PC_NAME_MAX);
-  if (longest <= 0) longest = NAME_MAX;
-  const std::size_t room = static_cast<std::size_t>(longest) - 1 - kSuffix.size();
-  if (name.size() > room) {
-    name.resize(room);
-    // Not in the middle of a UTF-8 character.
-    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
-      name.pop_back();
-    if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0) name.pop_back();
-  }
-  return (path.parent_path() / ("." + name + std::string(kSuffix))).string();
+NativeHandle OpenForWriting(const std::string& path) {
+  return Checked(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
 bool HasOtherNames(const std::string& file) {
@@ -483,17 +508,16 @@ bool HasOtherNames(const std::string& file) {
   return stat(file.c_str(), &status) == 0 && status.st_nlink > 1;
 }
 
-bool TakeAttributesOf(std::FILE* temporary, const std::string& file) {
+bool TakeAttributesOf(NativeHandle newFile, const std::string& file) {
   struct stat status {};
   if (stat(file.c_str(), &status) != 0) return false;
-  const int fd = fileno(temporary);
   // Owner first: a change of owner clears the permission bits it does not keep. Never setuid,
   // setgid or sticky: the output is data.
   if ((status.st_uid != geteuid() || status.st_gid != getegid()) &&
-      fchown(fd, status.st_uid, status.st_gid) != 0) {
+      fchown(newFile, status.st_uid, status.st_gid) != 0) {
     return false;
   }
-  if (fchmod(fd, status.st_mode & 0777) != 0) return false;
+  if (fchmod(newFile, status.st_mode & 0777) != 0) return false;
 #if defined(__linux__)
   // Linux only: the extended attributes, ACLs among them (system.posix_acl_access).
   const ssize_t size = listxattr(file.c_str(), nullptr, 0);
@@ -509,7 +533,7 @@ bool TakeAttributesOf(std::FILE* temporary, const std::string& file) {
     if (valueSize < 0) return false;
     value.resize(static_cast<std::size_t>(valueSize));
     if (getxattr(file.c_str(), name, value.data(), value.size()) != valueSize ||
-        fsetxattr(fd, name, value.data(), value.size(), 0) != 0) {
+        fsetxattr(newFile, name, value.data(), value.size(), 0) != 0) {
       return false;
     }
   }
@@ -517,60 +541,14 @@ bool TakeAttributesOf(std::FILE* temporary, const std::string& file) {
   return true;
 }
 
-unsigned PermissionsFor(const std::string& path) {
-  struct stat status {};
-  // Never setuid, setgid or sticky: the output is data.
-  if (stat(path.c_str(), &status) == 0) return status.st_mode & 0777;
+void GiveNewFilePermissions(NativeHandle newFile) {
   const mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  Checked(fchmod(newFile, 0666 & ~mask));
 }
 
-std::FILE* CreateTemporaryFile(std::string& pattern) {
-  // The ending signals wait until the new file is registered for removal: one arriving between
-  // the two would leave it behind.
-  sigset_t ending;
-  sigset_t previous;
-  sigemptyset(&ending);
-  for (const int signalNumber : EndingSignals()) sigaddset(&ending, signalNumber);
-  sigprocmask(SIG_BLOCK, &ending, &previous);
-  const int fd = mkstemp(pattern.data());
-  const int createErrno = errno;
-  if (fd >= 0) RemoveOnInterrupt(pattern);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (fd < 0) {
-    errno = createErrno;
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int savedErrno = errno;
-    close(fd);
-    unlink(pattern.c_str());
-    ClearRemoveOnInterrupt();
-    errno = savedErrno;
-  }
-  return file;
-}
-
-std::FILE* OpenForWriting(const std::string& path) {
-  return std::fopen(path.c_str(), "wb");
-}
-
-std::FILE* OpenStreamForReading(const std::string& path) {
-  return std::fopen(path.c_str(), "rb");
-}
-
-bool SetPermissions(std::FILE* file, unsigned permissions) {
-  return fchmod(fileno(file), static_cast<mode_t>(permissions)) == 0;
-}
-
-bool SyncToDisk(std::FILE* file) {
-  return fsync(fileno(file)) == 0;
-}
-
-bool RenameOver(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+void RenameOver(const std::string& from, const std::string& to) {
+  Checked(std::rename(from.c_str(), to.c_str()));
 }
 
 void RemoveFile(const std::string& path) {

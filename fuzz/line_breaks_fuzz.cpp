@@ -96,7 +96,8 @@ std::string ModelUtf16ToUtf8(std::string_view bytes, bool littleEndian) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto first = static_cast<unsigned char>(bytes[i]);
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    units.push_back(static_cast<char16_t>(littleEndian ? first | second << 8 : first << 8 | second));
+    units.push_back(
+        static_cast<char16_t>(littleEndian ? first | second << 8 : first << 8 | second));
   }
   std::string out;
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -189,24 +190,25 @@ std::string Stream(const std::string& input, Direction direction, bool raw, std:
   VELORNA_FUZZ_CHECK(in >= 0);
   VELORNA_FUZZ_CHECK(write(in, input.data(), input.size()) == static_cast<ssize_t>(input.size()));
   VELORNA_FUZZ_CHECK(lseek(in, 0, SEEK_SET) == 0);
-  char* outputBytes = nullptr;
-  std::size_t outputSize = 0;
-  std::FILE* out = open_memstream(&outputBytes, &outputSize);
-  VELORNA_FUZZ_CHECK(out != nullptr);
+  const int out = memfd_create("fuzz output", MFD_CLOEXEC);
+  VELORNA_FUZZ_CHECK(out >= 0);
   cli::PieceCodec codec("fuzz", direction);
   struct Closer {
     int in;
-    std::FILE* out;
-    char*& bytes;
+    int out;
     ~Closer() {
       close(in);
-      std::fclose(out);
-      std::free(bytes);
+      close(out);
     }
-  } closer{in, out, outputBytes};
-  cli::TransformStream(in, out, codec, {direction, raw, "fuzz input", pieceSize});
-  std::fflush(out);
-  return std::string(outputBytes, outputSize);
+  } closer{in, out};
+  {
+    cli::Output output("/dev/fd/" + std::to_string(out));
+    cli::TransformStream(in, output, codec, {direction, raw, "fuzz input", pieceSize});
+    output.Commit();
+  }
+  std::string made(static_cast<std::size_t>(lseek(out, 0, SEEK_END)), '\0');
+  VELORNA_FUZZ_CHECK(pread(out, made.data(), made.size(), 0) == static_cast<ssize_t>(made.size()));
+  return made;
 }
 
 }  // namespace

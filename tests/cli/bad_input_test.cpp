@@ -328,7 +328,7 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   // SIGTERM the moment the output's temporary file exists (the preload raises it there): the file
   // goes all the same.
   CliCall endedAtCreation = {with(decode, {"-o", kept}), cipher, env};
-  endedAtCreation.preload = VELORNA_SIGNAL_AFTER_MKSTEMP;
+  endedAtCreation.preload = VELORNA_SIGNAL_AFTER_CREATE;
 
   // Started with hang-ups ignored, as nohup starts it: a hang-up (the terminal closing) changes
   // nothing, and the output is written.
@@ -725,6 +725,29 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
                       EXPECT_EQ(getxattr(tagged.c_str(), "user.velorna", value, sizeof value), 3);
                       EXPECT_STREQ(value, "tag");
                     }});
+  }
+
+  // One's own file whose group is another of one's groups gets that group back after the file
+  // beside it replaces it (it took the user's first group).
+  if (const std::optional<gid_t> secondGroup = AnotherOfOnesGroups()) {
+    const fs::path groupsFile = scratch.Path("group-shared.txt");
+    WriteFile(groupsFile, kOldContents);
+    ASSERT_EQ(chown(groupsFile.c_str(), static_cast<uid_t>(-1), *secondGroup), 0);
+    fs::permissions(groupsFile, static_cast<fs::perms>(0640));
+    rows.push_back({.name = "-o onto one's own file of another of one's groups",
+                    .call = {with(encode, {"-o", groupsFile}), "ciao\n", env},
+                    .output = "",
+                    .check = [groupsFile, ciao, secondGroup](const CliResult&) {
+                      EXPECT_EQ(ReadFile(groupsFile), ciao);
+                      struct stat status {};
+                      ASSERT_EQ(stat(groupsFile.c_str(), &status), 0);
+                      EXPECT_EQ(status.st_gid, *secondGroup);
+                      EXPECT_EQ(status.st_mode & 0777, 0640u);
+                    }});
+  } else {
+    std::printf(
+        "[ SKIPPED  ] row for a file of another of one's groups: the user running the tests "
+        "has only one group\n");
   }
 
   // A name as long as the system takes: the temporary file's name is made to fit beside it.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace velorna::test {
 
@@ -157,6 +159,16 @@ std::optional<std::pair<uid_t, gid_t>> OtherUser() {
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) return std::nullopt;
   return std::pair{nobody->pw_uid, nobody->pw_gid};
+}
+
+std::optional<gid_t> AnotherOfOnesGroups() {
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(
+      std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  for (const gid_t group : groups) {
+    if (group != getegid()) return group;
+  }
+  return std::nullopt;
 }
 
 CliResult RunCli(const CliCall& call) {

@@ -35,7 +35,7 @@ struct CliCall {
   std::optional<int> standardInputDescriptor = std::nullopt;
   std::optional<std::string> preload = std::nullopt;  // a library to load with LD_PRELOAD
   bool hangUpIgnored = false;                         // started as nohup starts it
-  bool standardOutputAppends = false;  // standardOutput opened as `>>` opens it
+  bool standardOutputAppends = false;                 // standardOutput opened as `>>` opens it
   // Started as another user (and that user's group alone), as root can.
   std::optional<std::pair<uid_t, gid_t>> user = std::nullopt;
   // When set, standard input is a pipe: `input` is written to it, then this runs while the
@@ -73,6 +73,9 @@ CliResult RunCli(const CliCall& call);
 // The user `nobody` when this process is root, so that a test can run the program as someone
 // else; nothing for an ordinary user, who has no second user to run as.
 std::optional<std::pair<uid_t, gid_t>> OtherUser();
+
+// A group the user belongs to besides its effective one; nothing when it has only that one.
+std::optional<gid_t> AnotherOfOnesGroups();
 // One thing typed on the terminal once the terminal shows `after` (past what earlier steps saw).
 struct Typing {
   std::string after;

@@ -4,7 +4,11 @@
 // that console as its standard input, and its standard output and error go to files. Exits with
 // the program's status (or 100 when the console or the program could not be had).
 //
-// usage: console_input_driver.exe TYPED_UTF8_FILE OUTPUT_FILE ERROR_FILE PROGRAM [ARGUMENTS...]
+// With --interrupt-in FOLDER, the text is not ended: once a hidden file (a name starting with a
+// dot) appears in FOLDER, Ctrl+C is pressed on the console instead, as a user stops a run.
+//
+// usage: console_input_driver.exe [--interrupt-in FOLDER] TYPED_UTF8_FILE OUTPUT_FILE ERROR_FILE
+//                                 PROGRAM [ARGUMENTS...]
 #include <windows.h>
 
 #include <cstdio>
@@ -51,9 +55,43 @@ HANDLE Inheritable(const wchar_t* name, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The driver shares the console: its own Ctrl+C is not its end. (A handler, unlike ignoring the
+// event, is not inherited by the program.)
+BOOL WINAPI KeepRunning(DWORD) {
+  return TRUE;
+}
+
+bool HasHiddenFile(const std::wstring& folder) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool hidden = false;
+  do {
+    const std::wstring name = found.cFileName;
+    hidden = name.starts_with(L'.') && name != L"." && name != L"..";
+  } while (!hidden && FindNextFileW(search, &found));
+  FindClose(search);
+  return hidden;
+}
+
+// Waits for a name starting with a dot in `folder`; false after 30 seconds without one.
+bool WaitForHiddenFile(const std::wstring& folder) {
+  for (int waited = 0; waited < 3000; ++waited) {
+    if (HasHiddenFile(folder)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  std::wstring interruptIn;
+  if (argc > 2 && std::wstring(argv[1]) == L"--interrupt-in") {
+    interruptIn = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 5) {
     std::fputs("usage: console_input_driver TYPED_UTF8_FILE OUTPUT_FILE ERROR_FILE PROGRAM ...\n",
                stderr);
@@ -74,8 +112,10 @@ int wmain(int argc, wchar_t** argv) {
       Press(keys, character);
     }
   }
-  Press(keys, 0x1A, 'Z', LEFT_CTRL_PRESSED);
-  Press(keys, L'\r', VK_RETURN);
+  if (interruptIn.empty()) {
+    Press(keys, 0x1A, 'Z', LEFT_CTRL_PRESSED);
+    Press(keys, L'\r', VK_RETURN);
+  }
   DWORD written = 0;
   if (!WriteConsoleInputW(input, keys.data(), static_cast<DWORD>(keys.size()), &written)) {
     return Failed("the keys were not typed");
@@ -101,9 +141,23 @@ int wmain(int argc, wchar_t** argv) {
                       &startup, &process)) {
     return Failed("cannot start the program");
   }
+  if (!interruptIn.empty()) {
+    SetConsoleCtrlHandler(KeepRunning, TRUE);
+    if (!WaitForHiddenFile(interruptIn)) {
+      TerminateProcess(process.hProcess, kDriverFailed);
+      return Failed("no hidden file appeared in the folder within 30 seconds");
+    }
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+      TerminateProcess(process.hProcess, kDriverFailed);
+      return Failed("the program did not end within a minute of Ctrl+C");
+    }
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = kDriverFailed;
   GetExitCodeProcess(process.hProcess, &status);
+  // Wine gives a Linux caller the status's last byte only.
+  if (!interruptIn.empty()) std::printf("the program's status: 0x%08lx\n", status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(status);

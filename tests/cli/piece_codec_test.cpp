@@ -81,16 +81,15 @@ std::string Transformed(const std::string& input, const StreamSettings& settings
   test::ScratchDirectory scratch;
   test::WriteFile(scratch.Path("in"), input);
   const int fd = open(scratch.Path("in").c_str(), O_RDONLY);
-  std::FILE* output = std::tmpfile();
-  PieceCodec codec(kKey, settings.direction);
-  TransformStream(fd, output, codec, settings);
+  {
+    Output output(scratch.Path("out").string());
+    output.Open();
+    PieceCodec codec(kKey, settings.direction);
+    TransformStream(fd, output, codec, settings);
+    output.Commit();
+  }
   close(fd);
-  std::fflush(output);
-  std::string made(static_cast<std::size_t>(std::ftell(output)), '\0');
-  std::rewind(output);
-  made.resize(std::fread(made.data(), 1, made.size(), output));
-  std::fclose(output);
-  return made;
+  return test::ReadFile(scratch.Path("out"));
 }
 
 TEST(PieceCodec, TheStreamLoopGivesTheSameWithAnyBufferSize) {

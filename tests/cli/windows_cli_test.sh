@@ -112,7 +112,7 @@ done
 
 # -- Failures: the Linux build's message and exit status, but for --passphrase-fd, which Windows
 # refuses as a usage error and offers nowhere: the help and every message list only the passphrase
-# sources it takes.
+# sources it takes; and for the system's reason for a failure, which is in Windows' own words.
 without_fd() {
   sed -e 's/--passphrase-env VAR, --passphrase-file F or --passphrase-fd N/--passphrase-env VAR or --passphrase-file F/' \
     -e 's/--passphrase-env, --passphrase-file \(and\|or\) --passphrase-fd/--passphrase-env \1 --passphrase-file/'
@@ -137,6 +137,8 @@ failing_calls=(
   "encode --passphrase-env VELORNA_PW --passphrase-file $work/plain.key"
   "frobnicate"
 )
+# The system's reasons among the Linux messages (strerror's words).
+linux_reasons=("No such file or directory")
 for call in "${failing_calls[@]}"; do
   read -ra arguments <<<"$call"
   status=0 expected_status=0
@@ -144,11 +146,18 @@ for call in "${failing_calls[@]}"; do
     2>"$work/error.windows" || status=$?
   VELORNA_PW=segreto VELORNA_EMPTY= setsid -w "$linux" "${arguments[@]}" </dev/null >/dev/null \
     2>"$work/error.linux" || expected_status=$?
-  tr -d '\r' <"$work/error.windows" >"$work/error.windows.lf"
-  without_fd <"$work/error.linux" >"$work/error.linux.windows" && mv "$work/error.linux.windows" "$work/error.linux"
+  got=$(tr -d '\r' <"$work/error.windows")
+  expected=$(without_fd <"$work/error.linux")
   [ "$status" = "$expected_status" ] || fail "$call: status $status, Linux $expected_status"
-  cmp -s "$work/error.windows.lf" "$work/error.linux" ||
-    fail "$call: '$(cat "$work/error.windows.lf")', Linux '$(cat "$work/error.linux")'"
+  # Where the reason is the system's, Windows gives its own words for it, not Linux's.
+  for reason in "${linux_reasons[@]}"; do
+    [[ $expected == *": $reason" ]] || continue
+    windows_reason=${got##*: }
+    [ -n "$windows_reason" ] && [ "$windows_reason" != "$reason" ] ||
+      fail "$call: '$got' gives no reason of Windows' own"
+    expected="${expected%": $reason"}: $windows_reason"
+  done
+  [ "$got" = "$expected" ] || fail "$call: '$got', Linux '$(cat "$work/error.linux")'"
 done
 
 status=0
@@ -160,11 +169,12 @@ grep -q 'not available' "$work/error" || fail "--passphrase-fd: $(cat "$work/err
 windows encode "$work/plain.txt" --passphrase-file "$work/folder" </dev/null 2>"$work/error" || true
 grep -q 'it is a directory' "$work/error" || fail "folder as passphrase file: $(cat "$work/error")"
 
-# -- A pipe whose reader has gone: the message says so, not the run-time's "Invalid argument".
+# -- A pipe whose reader has gone: the message gives Windows' words for it, not the run-time's
+# "Invalid argument".
 head -c 3000000 /dev/zero | tr '\0' 'x' | fold -w 100 >"$work/long.txt"
 VELORNA_PW=segreto windows encode "$work/long.txt" --passphrase-env VELORNA_PW </dev/null \
   2>"$work/error" | head -c 10 >/dev/null || true
-grep -q ': the pipe is closed' "$work/error" ||
+grep -qi '^velorna-cli: cannot write the output: .*pipe' "$work/error" ||
   fail "closed pipe: '$(cat "$work/error")'"
 
 # -- A console shows the user's text: Wine gives a program on a pseudo-terminal a console, which

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # velorna-cli.exe reading text typed at a real console (Wine's, on a private X display): accented
 # lines typed as key presses and ended with Ctrl+Z must give the Linux build's cipher text byte for
-# byte, and cipher text typed must decode to the Linux build's text.
+# byte, and cipher text typed must decode to the Linux build's text. Ctrl+C while it reads ends the
+# run as SIGINT does on Linux: the unfinished -o file is removed and the target is untouched.
 #
 # usage: windows_console_test.sh VELORNA_CLI_EXE CONSOLE_INPUT_DRIVER_EXE LINUX_VELORNA_CLI
 set -euo pipefail
@@ -33,4 +34,19 @@ for command in encode decode; do
   cmp -s "$work/out.txt" "$work/expected.txt" ||
     fail "$command: got $(od -c "$work/out.txt" | head -5), expected $(od -c "$work/expected.txt" | head -5)"
 done
-echo "console_test: typed text encodes and decodes as the Linux build does"
+
+mkdir "$work/out"
+printf 'old contents\n' >"$work/out/target.txt"
+printf 'a line typed, and no end of the text\n' >"$work/typed.txt"
+status=0
+P=segreto "$wine_run" "$driver" --interrupt-in "$work/out" "$work/typed.txt" \
+  "$work/out.txt" "$work/err.txt" "$exe" encode --passphrase-env P -o "$work/out/target.txt" \
+  </dev/null >"$work/driver.log" 2>&1 || status=$?
+grep -q 'console_input_driver:' "$work/driver.log" && fail "Ctrl+C: $(cat "$work/driver.log")"
+[ $status != 0 ] || fail "Ctrl+C: the run ended with success"
+grep -q "the program's status: 0xc000013a" "$work/driver.log" ||
+  fail "Ctrl+C: not ended as interrupted: $(cat "$work/driver.log")"
+[ "$(cat "$work/out/target.txt")" = "old contents" ] || fail "Ctrl+C: the target was changed"
+[ "$(ls -A "$work/out")" = target.txt ] || fail "Ctrl+C: left behind: $(ls -A "$work/out")"
+
+echo "console_test: typed text encodes and decodes as the Linux build does; Ctrl+C leaves nothing"

@@ -2,16 +2,15 @@
 // The CLI's Windows platform file through its interface, under Wine: names beyond the code page,
 // replacing an existing file, the temporary file's exclusive access and the environment scrub.
 #include <gtest/gtest.h>
-#include <io.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/line_reader.h"
@@ -54,23 +53,16 @@ class WindowsPlatform : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(WindowsPlatform, TheTemporaryFileReplacesTheTargetAndNobodyElseOpensItMeanwhile) {
+TEST_F(WindowsPlatform, ANewFileReplacesTheTargetAndNobodyElseOpensItMeanwhile) {
   const fs::path target = folder_ / u8"\u03c3\u03bf\u03c6\u03af\u03b1.txt";
   WriteAll(target, "the old contents, longer than the new\n");
 
-  std::string pattern = Utf8(folder_ / u8".\u03c3\u03bf\u03c6\u03af\u03b1.txt.velorna-XXXXXX");
-  std::FILE* file = CreateTemporaryFile(pattern);
-  ASSERT_NE(file, nullptr) << SystemErrorText("create");
-  EXPECT_FALSE(pattern.ends_with("XXXXXX"));
-  std::string second = pattern.substr(0, pattern.size() - 6) + "XXXXXX";
-  std::FILE* other = CreateTemporaryFile(second);
-  ASSERT_NE(other, nullptr);
-  EXPECT_NE(second, pattern);
-  std::fclose(other);
-  RemoveFile(second);
+  const fs::path temporary = folder_ / u8".\u03c3\u03bf\u03c6\u03af\u03b1.txt.velorna-abc123";
+  const std::optional<NativeHandle> file = CreateFileRemovedIfRunEnds(Utf8(temporary));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(CreateFileRemovedIfRunEnds(Utf8(temporary)), std::nullopt) << "the name is taken";
 
   // It may be decoded plain text: no other opener while it is written.
-  const fs::path temporary = fs::u8path(pattern);
   const HANDLE intruder =
       CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, 0, nullptr);
@@ -79,24 +71,35 @@ TEST_F(WindowsPlatform, TheTemporaryFileReplacesTheTargetAndNobodyElseOpensItMea
   EXPECT_EQ(intruder, INVALID_HANDLE_VALUE);
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
-  ASSERT_EQ(std::fputs("new\r\n", file), 0);
-  ASSERT_TRUE(SetPermissions(file, PermissionsFor(Utf8(target))));
-  ASSERT_TRUE(SyncToDisk(file));
-  ASSERT_EQ(std::fclose(file), 0);
-  ASSERT_TRUE(RenameOver(pattern, Utf8(target))) << SystemErrorText("rename");
-  EXPECT_EQ(ReadAll(target), "new\r\n");  // binary: no CR added
+  Write(*file, "new\r\n");
+  GiveNewFilePermissions(*file);
+  SyncToDisk(*file);
+  CloseReporting(*file);
+  RenameOver(Utf8(temporary), Utf8(target));
+  KeepIfRunEnds();
+  EXPECT_EQ(ReadAll(target), "new\r\n");  // bytes: no CR added
   EXPECT_FALSE(fs::exists(temporary));
 }
 
-TEST_F(WindowsPlatform, FailuresSetTheReasonTheMessagesShow) {
-  const std::string missingFolder = Utf8(folder_ / "missing" / "f.txt");
-  std::string pattern = missingFolder + ".velorna-XXXXXX";
-  EXPECT_EQ(CreateTemporaryFile(pattern), nullptr);
-  EXPECT_EQ(SystemErrorText("cannot write f.txt"), "cannot write f.txt: No such file or directory");
-
-  errno = 0;
-  EXPECT_FALSE(RenameOver(Utf8(folder_ / "absent"), Utf8(folder_ / "target")));
-  EXPECT_EQ(errno, ENOENT);
+// Windows' own error and its own words, which the messages show: no errno in between.
+TEST_F(WindowsPlatform, FailuresCarryTheSystemsErrorAndWords) {
+  const auto expectError = [](const auto& call, DWORD expected) {
+    try {
+      call();
+      ADD_FAILURE() << "no failure";
+    } catch (const SystemError& error) {
+      EXPECT_EQ(error.Code(), static_cast<long>(expected));
+      const std::string words = error.what();
+      EXPECT_FALSE(words.empty());
+      EXPECT_EQ(words.find_first_of("\r\n"), std::string::npos) << words;
+    }
+  };
+  const std::string missingFolder = Utf8(folder_ / "missing");
+  expectError([&] { CreateFileRemovedIfRunEnds(missingFolder + "/f.txt"); }, ERROR_PATH_NOT_FOUND);
+  expectError([&] { CheckCanCreateFilesIn(missingFolder); }, ERROR_FILE_NOT_FOUND);
+  expectError([&] { RenameOver(Utf8(folder_ / "absent"), Utf8(folder_ / "target")); },
+              ERROR_FILE_NOT_FOUND);
+  expectError([&] { OpenForReading(Utf8(folder_ / "absent.txt")); }, ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(WindowsPlatform, KindsOfFiles) {
@@ -161,31 +164,28 @@ TEST_F(WindowsPlatform, LinesAreReadInPiecesWithTheirOwnBreaks) {
   const std::string input =
       "first\r\n" + std::string("zero\0byte\n", 10) + "\n" + longLine + "\nno break at the end";
   WriteAll(folder_ / "lines.txt", input);
-  const int fd = OpenForReading(Utf8(folder_ / "lines.txt"));
-  ASSERT_GE(fd, 0);
-  LineReader reader(fd, true, "lines.txt");
+  const NativeHandle file = OpenForReading(Utf8(folder_ / "lines.txt"));
+  LineReader reader(file, true, "lines.txt");
   std::string lines;
   LinePiece piece;
   while (reader.Next(piece)) {
     lines += std::string(piece.text) + std::string(piece.lineBreak) + (piece.endsLine ? "|" : "");
   }
-  CloseDescriptor(fd);
+  Close(file);
   EXPECT_EQ(lines, "first\r\n|" + std::string("zero\0byte\n", 10) + "|\n|" + longLine +
                        "\n|no break at the end|");
 }
 
 TEST_F(WindowsPlatform, APassphraseFileGivesBackWhatWasReadPastItsLine) {
   WriteAll(folder_ / u8"cl\u00e9.txt", "line one\nrest");
-  const int fd = OpenForReading(Utf8(folder_ / u8"cl\u00e9.txt"));
-  ASSERT_GE(fd, 0);
+  const NativeHandle file = OpenForReading(Utf8(folder_ / u8"cl\u00e9.txt"));
   char buffer[64];
-  ASSERT_EQ(ReadSome(fd, buffer, sizeof buffer, "test"), 13u);
-  ASSERT_TRUE(CanGiveBack(fd));
-  GiveBack(fd, 4);
-  EXPECT_EQ(ReadSome(fd, buffer, sizeof buffer, "test"), 4u);
+  ASSERT_EQ(Read(file, buffer, sizeof buffer), 13u);
+  ASSERT_TRUE(CanGiveBack(file));
+  GiveBack(file, 4);
+  EXPECT_EQ(Read(file, buffer, sizeof buffer), 4u);
   EXPECT_EQ(std::string(buffer, 4), "rest");
-  CloseDescriptor(fd);
-  EXPECT_EQ(OpenForReading(Utf8(folder_ / "absent.txt")), -1);
+  Close(file);
 }
 
 // `encode f -o f`: the output is renamed over the file that was read. The program closes its input
@@ -196,35 +196,36 @@ TEST_F(WindowsPlatform, AFileReadCanBeReplacedOnceClosed) {
   const std::string output = Utf8(folder_ / "new.txt");
   WriteAll(fs::u8path(input), "old");
   WriteAll(fs::u8path(output), "new");
-  const int fd = OpenForReading(input);
-  ASSERT_GE(fd, 0);
-  std::FILE* stream = OpenStreamForReading(input);
-  ASSERT_NE(stream, nullptr);
-  std::FILE* writer = OpenForWriting(input);
-  EXPECT_NE(writer, nullptr) << "the reader shares the file with writers";
-  if (writer != nullptr) std::fclose(writer);
-  CloseDescriptor(fd);
-  std::fclose(stream);
-  EXPECT_TRUE(RenameOver(output, input)) << SystemErrorText("rename");
+  const NativeHandle reader = OpenForReading(input);
+  const NativeHandle writer = OpenForWriting(input);  // the reader shares the file with writers
+  Close(writer);
+  Close(reader);
+  RenameOver(output, input);
   EXPECT_EQ(ReadAll(fs::u8path(input)), "new");
 }
 
-// Windows has no SIGPIPE: the write fails, and the run-time would call that "Invalid argument".
-TEST(WindowsPlatformStreams, AWriteToAPipeWithoutReaderSaysSo) {
+// Windows has no SIGPIPE: the write fails, with the system's own error for a pipe that is closed,
+// and a pipe whose writer has gone reads as its end.
+TEST(WindowsPlatformStreams, PipesWhoseOtherEndIsGone) {
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
   CloseHandle(readEnd);
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), 0);
-  ASSERT_GE(fd, 0);
-  std::FILE* stream = _fdopen(fd, "wb");
-  ASSERT_NE(stream, nullptr);
-  std::setvbuf(stream, nullptr, _IONBF, 0);
-  errno = 0;
-  EXPECT_FALSE(WriteToStream(stream, "text\n"));
-  EXPECT_EQ(SystemErrorText("cannot write standard output"),
-            "cannot write standard output: the pipe is closed (the program reading it has ended)");
-  std::fclose(stream);
+  try {
+    Write(writeEnd, "text\n");
+    ADD_FAILURE() << "written to a pipe nobody reads";
+  } catch (const SystemError& error) {
+    EXPECT_EQ(error.Code(), static_cast<long>(ERROR_NO_DATA)) << error.what();
+  }
+  CloseHandle(writeEnd);
+
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  Write(writeEnd, "last");
+  CloseHandle(writeEnd);
+  char buffer[8];
+  EXPECT_EQ(Read(readEnd, buffer, sizeof buffer), 4u);
+  EXPECT_EQ(Read(readEnd, buffer, sizeof buffer), 0u);
+  CloseHandle(readEnd);
 }
 
 }  // namespace
