@@ -235,7 +235,7 @@ FormOutcome FormModel::HistoryKey(const KeyPress& key) {
   return outcome;
 }
 
-FormOutcome FormModel::TransformFinished(const TransformResult& result) {
+FormOutcome FormModel::TransformFinished(TransformResult result) {
   if (!pending_) return Plain();
   const Direction direction = *pending_;
   pending_.reset();
@@ -264,7 +264,7 @@ FormOutcome FormModel::TransformFinished(const TransformResult& result) {
     outcome.buttons = buttons_;
   }
   if (result.text) {
-    outcome.text = result.text;
+    outcome.text = std::move(result.text);  // megabytes: moved, never copied
     outcome.selection = Selection{FormBox::kTextBox, result.textLength, 0};
   }
   if (result.malformed.count != 0) {

@@ -152,7 +152,7 @@ class FormModel {
   FormOutcome RedoAsked(FormBox box);
   FormOutcome KeyPressed(const KeyPress& key);
 
-  FormOutcome TransformFinished(const TransformResult& result);
+  FormOutcome TransformFinished(TransformResult result);
   // Anything the view could not do threw: the one message for an unexpected failure.
   FormOutcome Failed();
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "qt/main_window.h"
 #include "app/line_codec.h"
+#include "bench/window_timing/qt_form_driver.h"
 
 namespace {
 
@@ -60,11 +60,9 @@ void LineCodecAlone(benchmark::State& state) {
 
 void WindowEncodeCommand(benchmark::State& state) {
   velorna::TForm1 form;
-  auto* passphraseBox = form.findChild<QLineEdit*>(QStringLiteral("CPassphraseBox"));
-  auto* textBox = form.findChild<QPlainTextEdit*>(QStringLiteral("CStrings"));
-  auto* encodeButton = form.findChild<QPushButton*>(QStringLiteral("Button1"));
-  form.show();
-  passphraseBox->setText(QString::fromStdString(kPassphrase));
+  // The passphrase is "segreto", kPassphrase, and the second entry is answered.
+  const auto [passphraseBox, textBox, encodeButton, decodeButton] =
+      velorna::timing::ReadyForm(form);
   const QString text = Text();
   for (auto _ : state) {
     state.PauseTiming();

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "qt/main_window.h"
+#include "bench/window_timing/qt_form_driver.h"
 
 namespace {
 
@@ -68,12 +68,9 @@ int main(int argc, char** argv) {
   const int idleMilliseconds = (argc > 2 ? std::atoi(argv[2]) : 5) * 1000;
 
   velorna::TForm1 form;
-  auto* passphraseBox = form.findChild<QLineEdit*>(QStringLiteral("CPassphraseBox"));
-  auto* textBox = form.findChild<QPlainTextEdit*>(QStringLiteral("CStrings"));
-  auto* encodeButton = form.findChild<QPushButton*>(QStringLiteral("Button1"));
-  form.show();
+  const auto [passphraseBox, textBox, encodeButton, decodeButton] =
+      velorna::timing::ReadyForm(form);
   form.activateWindow();
-  passphraseBox->setText(QStringLiteral("segreto"));
   textBox->setFocus();
   if (argc > 3 && QByteArray(argv[3]) == "wrap")
     textBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -17,11 +17,11 @@
 namespace velorna {
 namespace {
 
-enum Command { kEncode, kDecode };
+enum RowCommand { kEncode, kDecode };
 
 // What the core makes of a text, line by line, as the window is meant to hand it over: the
 // expected value of a row, worked out without the window.
-QString CoreResult(const QString& passphrase, const QString& text, Command command) {
+QString CoreResult(const QString& passphrase, const QString& text, RowCommand command) {
   const QByteArray utf8 = text.toUtf8();
   std::vector<Line> lines = SplitLines(std::string_view(utf8.constData(), utf8.size()));
   const QByteArray key = passphrase.toUtf8();  // the rows' passphrases are lower-case already
@@ -36,7 +36,7 @@ QString CoreResult(const QString& passphrase, const QString& text, Command comma
   return QString::fromStdString(result);
 }
 
-bool Run(FormFixture& fixture, Command command) {
+bool Run(FormFixture& fixture, RowCommand command) {
   QPushButton* button = command == kEncode ? fixture.encodeButton : fixture.decodeButton;
   if (!button->isEnabled()) return false;
   QTest::mouseClick(button, Qt::LeftButton);
@@ -132,7 +132,7 @@ void BadInputTest::eachRowGivesItsResultOrItsMessage() {
   Paste(fixture.textBox, text);
   QVERIFY2(fixture.Text() == text, "the text box holds the text as pasted");
 
-  QVERIFY(Run(fixture, Command(command)));
+  QVERIFY(Run(fixture, RowCommand(command)));
   QVERIFY2(fixture.Text() == result, "the text after the command");
   if (message.isEmpty()) {
     QCOMPARE(fixture.messages.size(), std::size_t(0));

@@ -68,22 +68,30 @@ FormFixture::~FormFixture() = default;
 
 void FormFixture::AnswerModal() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || !modal->isVisible()) return;
+  if (modal == nullptr || !modal->isVisible()) {
+    // Once no modal shows, the window manager gives the activation back to the window.
+    if (QApplication::activeWindow() == nullptr) form.activateWindow();
+    return;
+  }
+  // A person answers a modal once it has the keyboard; the next tick looks again.
+  if (QApplication::activeWindow() != modal) {
+    if (++ticksWaiting_ > 400) qFatal("the modal did not become active within 2 s");
+    return;
+  }
+  ticksWaiting_ = 0;
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     messages.push_back({box->windowTitle(), box->text()});
     QTest::keyClick(box, Qt::Key_Return);  // OK is its default button
     if (box->isVisible()) qFatal("the message box did not close with Enter");
-    form.activateWindow();  // as the window manager gives the activation back
-    return;
+  } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    dialogTitles.push_back(dialog->windowTitle());
+    auto* box = dialog->findChild<QLineEdit*>();
+    if (box == nullptr) qFatal("the dialog has no box");
+    answerDialog(*dialog, *box);
+    if (dialog->isVisible()) dialog->reject();
+  } else {
+    qFatal("a modal that is no dialog");
   }
-  auto* dialog = qobject_cast<QDialog*>(modal);
-  if (dialog == nullptr) qFatal("a modal that is no dialog");
-  dialogTitles.push_back(dialog->windowTitle());
-  auto* box = dialog->findChild<QLineEdit*>();
-  if (box == nullptr) qFatal("the dialog has no box");
-  answerDialog(*dialog, *box);
-  if (dialog->isVisible()) dialog->reject();
-  form.activateWindow();
 }
 
 void FormFixture::WaitForTheWindow() {

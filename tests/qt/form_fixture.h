@@ -63,6 +63,7 @@ class FormFixture {
  private:
   void AnswerModal();
   QTimer modalWatch_;
+  int ticksWaiting_ = 0;
 };
 
 // Keyboard input into widget: characters as typed, "\n" as the Enter key.

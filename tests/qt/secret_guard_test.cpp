@@ -23,8 +23,10 @@ QString Encoded(const std::string& passphrase, const std::vector<std::string>& l
   return encoded.join(u'\n');
 }
 
-void Press(QPushButton* button) {
+// A click, then the window active again after any modal it opened.
+void Press(FormFixture& fixture, QPushButton* button) {
   QTest::mouseClick(button, Qt::LeftButton);
+  fixture.WaitForTheWindow();
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ void SecretGuardTest::emptyPassphraseIsRefusedForEncodingOnly() {
   fixture.textBox->setFocus();
   const int undoSteps = fixture.textBox->document()->availableUndoSteps();
 
-  Press(fixture.encodeButton);
+  Press(fixture, fixture.encodeButton);
   QCOMPARE(fixture.Text(), cipher);
   QCOMPARE(fixture.textBox->document()->availableUndoSteps(), undoSteps);
   QVERIFY(fixture.dialogTitles.empty());
@@ -62,7 +64,7 @@ void SecretGuardTest::emptyPassphraseIsRefusedForEncodingOnly() {
                           "una password prima di codificare."));
   QCOMPARE(QApplication::focusWidget(), fixture.passphraseBox);
 
-  Press(fixture.decodeButton);
+  Press(fixture, fixture.decodeButton);
   QCOMPARE(fixture.Text(), QStringLiteral("ciao"));
   QCOMPARE(fixture.messages.size(), std::size_t(1));
   QVERIFY(fixture.dialogTitles.empty());
@@ -115,7 +117,7 @@ void SecretGuardTest::theFirstEncodeAfterAChangeAsksAgain() {
     checkedTheDialog = true;
   };
 
-  Press(fixture.encodeButton);
+  Press(fixture, fixture.encodeButton);
   QVERIFY(checkedTheDialog);
   QCOMPARE(fixture.dialogTitles, std::vector<QString>{QStringLiteral("Ripeti la password")});
   QCOMPARE(fixture.Text(),
@@ -136,7 +138,7 @@ void SecretGuardTest::theFirstEncodeAfterAChangeAsksAgain() {
     QTest::keyClick(&box, Qt::Key_Return);
   };
   fixture.textBox->setPlainText(QStringLiteral("ciao mondo"));
-  Press(fixture.encodeButton);
+  Press(fixture, fixture.encodeButton);
   QCOMPARE(fixture.dialogTitles.size(), std::size_t(encodes ? 1 : 2));
   QCOMPARE(fixture.Text(), QStringLiteral("j+RGCxgUeXYJUw=="));
 }
@@ -147,17 +149,17 @@ void SecretGuardTest::askedOncePerPassphrase() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("segreto"));
   fixture.TypeText(QStringLiteral("ciao mondo"));
-  Press(fixture.encodeButton);
-  Press(fixture.decodeButton);
-  Press(fixture.encodeButton);
+  Press(fixture, fixture.encodeButton);
+  Press(fixture, fixture.decodeButton);
+  Press(fixture, fixture.encodeButton);
   QCOMPARE(fixture.dialogTitles.size(), std::size_t(1));
 
   fixture.TypePassphrase(QStringLiteral("x"));
   QTest::keyClick(fixture.passphraseBox, Qt::Key_Backspace);
-  Press(fixture.decodeButton);
+  Press(fixture, fixture.decodeButton);
   QCOMPARE(fixture.Text(), QStringLiteral("ciao mondo"));
   QCOMPARE(fixture.dialogTitles.size(), std::size_t(1));
-  Press(fixture.encodeButton);
+  Press(fixture, fixture.encodeButton);
   QCOMPARE(fixture.dialogTitles.size(), std::size_t(2));
   QCOMPARE(fixture.Text(), QStringLiteral("j+RGCxgUeXYJUw=="));
   QVERIFY(fixture.messages.empty());
@@ -178,7 +180,7 @@ void SecretGuardTest::malformedLinesAreNamedInANote() {
   const QString damaged = lines.join(u'\n');
   Paste(fixture.textBox, damaged);
 
-  Press(fixture.decodeButton);
+  Press(fixture, fixture.decodeButton);
   QCoreApplication::processEvents();
   QTest::mouseClick(fixture.textBox->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
   QCoreApplication::processEvents();
@@ -208,7 +210,7 @@ void SecretGuardTest::wellFormedCipherTextGetsNoNote() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("segreto"));
   Paste(fixture.textBox, Encoded("segreto", {"prima riga", "", "terza"}) + u'\n');
-  Press(fixture.decodeButton);
+  Press(fixture, fixture.decodeButton);
   QCOMPARE(fixture.Text(), QStringLiteral("prima riga\n\nterza\n"));
   QCoreApplication::processEvents();
   QVERIFY(fixture.VisibleNote(fixture.textBox) == nullptr);
