@@ -147,7 +147,7 @@ void TForm1::CreateControls() {
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   MakePassphraseBox(CPassphraseBox);
   CStrings = CreateTextBox(form_, kCStrings);
-  MakeAccessibleTextBox(CStrings, u"Testo");  // the Qt window's and the page's name for it
+  AnnotateAccessibleName(CStrings, u"Testo");  // the Qt window's and the page's name for it
   Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",
@@ -357,9 +357,8 @@ void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
 }
 
 // The text box keeps the whole text that each edit replaced, megabytes a step on long text, so a
-// command or the clear first cuts the history, as the Qt window does: Ctrl+Z brings back the text
-// as it was before it, and memory stays bounded by the old and the new text
-// (scripts/measure-win32-memory.sh).
+// command or the clear first cuts the history: Ctrl+Z brings back the text as it was before it, and
+// memory stays bounded by the old and the new text (scripts/measure-win32-memory.sh).
 void TForm1::ReplaceTextBoxText(const std::u16string& text) {
   SendMessageW(CStrings, EM_EMPTYUNDOBUFFER, 0, 0);
   ReplaceAllText(CStrings, text);

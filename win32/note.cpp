@@ -2,10 +2,11 @@
 #include "win32/note.h"
 
 #include <commctrl.h>
-#include <initguid.h>  // defines the GUIDs that oleacc.h names, as the library lacks some
 #include <oleacc.h>
 
 #include <stdexcept>
+
+#include "win32/accessible_name.h"
 
 namespace velorna::win32 {
 namespace {
@@ -16,20 +17,10 @@ constexpr GUID kLiveSettingProperty{
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr LONG kAssertive = 2;
 
-// The system's annotations of accessible objects; none without COM on this thread.
-IAccPropServices* Annotations() {
-  IAccPropServices* services = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
-    return nullptr;
-  }
-  return services;
-}
-
 // Marks the balloon as a live region (Windows 10 1709 on). Wine's oleacc has no annotations;
 // there the change event still names the balloon, whose accessible name is the note's text.
 void MarkLiveRegion(HWND tooltip) {
-  IAccPropServices* services = Annotations();
+  IAccPropServices* services = AccessibilityAnnotations();
   if (!services) return;
   VARIANT assertive;
   VariantInit(&assertive);
@@ -42,7 +33,7 @@ void MarkLiveRegion(HWND tooltip) {
 
 // Annotations live in the system until cleared, not with the window.
 void ClearLiveRegion(HWND tooltip) {
-  IAccPropServices* services = Annotations();
+  IAccPropServices* services = AccessibilityAnnotations();
   if (!services) return;
   services->ClearHwndProps(tooltip, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                            &kLiveSettingProperty, 1);

@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: MIT
+#include "tests/win32/window_driver.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <cwctype>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win32/edit_boxes.h"
+#include "win32/message_loop.h"
+
+namespace velorna::win32 {
+namespace {
+
+// A key no keyboard has, pressed after each step: when the window's thread takes it from its queue,
+// it has handled everything sent before it, whatever modal loop (dialog, message box, menu) runs.
+constexpr WORD kSettleKey = VK_F24;
+
+HANDLE settled = nullptr;  // set when the settle key arrives; one driver at a time
+
+LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && removal == PM_REMOVE &&
+      (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
+      message->wParam == kSettleKey) {
+    if (message->message == WM_KEYUP) SetEvent(settled);
+    message->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+INPUT Key(WORD key, bool up, bool unicode = false) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  if (unicode) {
+    input.ki.wScan = key;
+    input.ki.dwFlags = KEYEVENTF_UNICODE;
+  } else {
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    const bool extended = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN ||
+                          key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT ||
+                          key == VK_INSERT || key == VK_DELETE || key == VK_APPS;
+    if (extended) input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+  }
+  if (up) input.ki.dwFlags |= KEYEVENTF_KEYUP;
+  return input;
+}
+
+WORD VirtualKey(const std::string& name) {
+  static const std::map<std::string, WORD> named = {
+      {"ctrl", VK_CONTROL},   {"shift", VK_SHIFT},   {"alt", VK_MENU},      {"tab", VK_TAB},
+      {"enter", VK_RETURN},   {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+      {"space", VK_SPACE},    {"left", VK_LEFT},     {"right", VK_RIGHT},   {"up", VK_UP},
+      {"down", VK_DOWN},      {"home", VK_HOME},     {"end", VK_END},       {"delete", VK_DELETE},
+      {"backspace", VK_BACK}, {"insert", VK_INSERT}, {"apps", VK_APPS},     {"menu", VK_APPS},
+      {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"f10", VK_F10},
+  };
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (const auto found = named.find(lower); found != named.end()) return found->second;
+  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) {
+    return static_cast<WORD>(std::toupper(static_cast<unsigned char>(lower[0])));
+  }
+  throw std::invalid_argument("no key named " + name);
+}
+
+// The top-level windows of a thread that are shown, the form's dialogs and message boxes among
+// them.
+std::vector<HWND> ShownWindows(DWORD thread) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM found) {
+        if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+std::u16string ClassOf(HWND window) {
+  wchar_t name[64]{};
+  GetClassNameW(window, name, 64);
+  return reinterpret_cast<const char16_t*>(name);
+}
+
+RECT ScreenRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+}  // namespace
+
+struct WindowDriver::Ui {
+  std::thread thread;
+  DWORD threadId = 0;
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND form = nullptr;
+  std::string failure;
+};
+
+WindowDriver::WindowDriver() : ui_(std::make_unique<Ui>()) {
+  settled = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  ui_->thread = std::thread([ui = ui_.get()] {
+    ui->threadId = GetCurrentThreadId();
+    const HRESULT ole = OleInitialize(nullptr);
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CatchSettleKey, nullptr, GetCurrentThreadId());
+    try {
+      TForm1 form(GetModuleHandleW(nullptr));
+      form.Show(SW_SHOWNORMAL);
+      ui->form = form.Handle();
+      SetEvent(ui->ready);
+      RunMessageLoop(form);
+    } catch (const std::exception& failure) {
+      ui->failure = failure.what();
+      SetEvent(ui->ready);
+    }
+    UnhookWindowsHookEx(hook);
+    if (SUCCEEDED(ole)) OleUninitialize();
+  });
+  WaitForSingleObject(ui_->ready, INFINITE);
+  if (!ui_->failure.empty()) {
+    ui_->thread.join();
+    throw std::runtime_error(ui_->failure);
+  }
+  form_ = ui_->form;
+  // Keys go to the window in front, as they would from a keyboard.
+  for (int tries = 0; GetForegroundWindow() != form_; ++tries) {
+    if (tries == 100) throw std::runtime_error("the window did not come to the front in 10 s");
+    SetForegroundWindow(form_);
+    Sleep(100);
+  }
+  Settle();
+}
+
+WindowDriver::~WindowDriver() {
+  // A dialog or box left open ends first, as Esc would end it.
+  while (const auto dialog = Dialog()) {
+    PostMessageW(dialog->window, WM_CLOSE, 0, 0);
+    Settle();
+  }
+  PostMessageW(form_, WM_CLOSE, 0, 0);
+  ui_->thread.join();
+  CloseHandle(ui_->ready);
+  CloseHandle(settled);
+  settled = nullptr;
+}
+
+void WindowDriver::Send(INPUT* inputs, UINT count) {
+  if (SendInput(count, inputs, sizeof(INPUT)) != count) {
+    throw std::runtime_error("SendInput refused the input");
+  }
+  Settle();
+}
+
+// A long command (encoding tens of thousands of characters, laid out again with wrap) may hold the
+// window's thread for a while.
+void WindowDriver::Settle() {
+  INPUT keys[] = {Key(kSettleKey, false), Key(kSettleKey, true)};
+  SendInput(2, keys, sizeof(INPUT));
+  if (WaitForSingleObject(settled, 120000) != WAIT_OBJECT_0) {
+    throw std::runtime_error("the window did not take its input within 120 s");
+  }
+}
+
+void WindowDriver::Keys(std::string_view chords) {
+  std::size_t start = 0;
+  while (start < chords.size()) {
+    std::size_t end = chords.find(' ', start);
+    if (end == std::string_view::npos) end = chords.size();
+    const std::string_view chord = chords.substr(start, end - start);
+    start = end + 1;
+    if (chord.empty()) continue;
+    std::vector<WORD> keys;
+    std::size_t from = 0;
+    // "ctrl++" would be ambiguous; the table names no plus key.
+    while (from <= chord.size()) {
+      std::size_t plus = chord.find('+', from);
+      if (plus == std::string_view::npos) plus = chord.size();
+      keys.push_back(VirtualKey(std::string(chord.substr(from, plus - from))));
+      from = plus + 1;
+    }
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) inputs.push_back(Key(key, false));
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) inputs.push_back(Key(*key, true));
+    Send(inputs.data(), static_cast<UINT>(inputs.size()));
+  }
+}
+
+void WindowDriver::Type(std::u16string_view text) {
+  std::vector<INPUT> inputs;
+  for (const char16_t unit : text) {
+    if (unit == u'\n' || unit == u'\r') {
+      inputs.push_back(Key(VK_RETURN, false));
+      inputs.push_back(Key(VK_RETURN, true));
+    } else {
+      inputs.push_back(Key(unit, false, true));
+      inputs.push_back(Key(unit, true, true));
+    }
+  }
+  if (!inputs.empty()) Send(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+namespace {
+
+INPUT MouseTo(POINT screen) {
+  // Absolute moves are in 65,536ths of the primary screen; aim at the pixel's middle.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(2 * screen.x + 1, 65536, 2 * width);
+  input.mi.dy = MulDiv(2 * screen.y + 1, 65536, 2 * height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+INPUT Button(DWORD flag) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flag;
+  return input;
+}
+
+POINT ToScreen(HWND control, POINT at) {
+  ClientToScreen(control, &at);
+  return at;
+}
+
+}  // namespace
+
+void WindowDriver::Click(HWND control, POINT at, bool right) {
+  INPUT inputs[] = {MouseTo(ToScreen(control, at)),
+                    Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                    Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  Send(inputs, 3);
+}
+
+void WindowDriver::Drag(HWND control, POINT from, POINT to) {
+  const POINT start = ToScreen(control, from);
+  const POINT end = ToScreen(control, to);
+  const POINT middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
+  INPUT inputs[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle), MouseTo(end),
+                    Button(MOUSEEVENTF_LEFTUP)};
+  Send(inputs, 5);
+}
+
+POINT WindowDriver::TextBoxPoint(std::size_t offset) const {
+  POINTL place{};
+  SendMessageW(Control(kCStrings), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&place),
+               static_cast<LPARAM>(offset));
+  // A little right of the character's left edge and below its top: inside it, before its middle.
+  return {place.x + 1, place.y + 4};
+}
+
+void WindowDriver::SetClipboard(std::u16string_view text) {
+  for (int tries = 0; !OpenClipboard(nullptr); ++tries) {
+    if (tries == 50) throw std::runtime_error("the clipboard stayed busy for 5 s");
+    Sleep(100);
+  }
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  auto* units = static_cast<char16_t*>(GlobalLock(memory));
+  std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+  units[text.size()] = u'\0';
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+std::u16string WindowDriver::Clipboard() {
+  std::u16string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const char16_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::u16string WindowDriver::Text() const {
+  return TextBoxText(Control(kCStrings));
+}
+
+std::u16string WindowDriver::PassphraseShown() const {
+  HWND box = Control(kCPassphraseBox);
+  const auto mask = static_cast<char16_t>(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0));
+  return std::u16string(static_cast<std::size_t>(GetWindowTextLengthW(box)), mask);
+}
+
+HWND WindowDriver::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(ui_->threadId, &info);
+  return info.hwndFocus;
+}
+
+std::pair<std::size_t, std::size_t> WindowDriver::Selection(HWND box) const {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+std::optional<std::pair<std::u16string, HWND>> WindowDriver::Note() const {
+  for (HWND window : ShownWindows(ui_->threadId)) {
+    if (ClassOf(window) != u"tooltips_class32" || GetWindow(window, GW_OWNER) != form_) continue;
+    std::u16string text(1024, u'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = form_;
+    tool.uId = 1;
+    tool.lpszText = reinterpret_cast<wchar_t*>(text.data());
+    SendMessageW(window, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(text.find(u'\0'));
+    // The balloon points at the middle of its control's lower edge: the control whose edge lies
+    // nearest to it.
+    const RECT balloon = ScreenRect(window);
+    HWND under = nullptr;
+    LONG nearest = LONG_MAX;
+    for (const ControlId id : {kCPassphraseBox, kCStrings}) {
+      const LONG edge = ScreenRect(Control(id)).bottom;
+      const LONG distance =
+          std::min(std::labs(balloon.top - edge), std::labs(balloon.bottom - edge));
+      if (distance < nearest) {
+        nearest = distance;
+        under = Control(id);
+      }
+    }
+    return std::pair{text, under};
+  }
+  return std::nullopt;
+}
+
+std::optional<OpenDialog> WindowDriver::Dialog() const {
+  for (HWND window : ShownWindows(ui_->threadId)) {
+    if (ClassOf(window) != u"#32770") continue;
+    OpenDialog dialog;
+    dialog.window = window;
+    dialog.title.resize(256);
+    dialog.title.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, reinterpret_cast<wchar_t*>(dialog.title.data()), 256)));
+    // A message box's text is its static control 0xFFFF.
+    if (HWND text = GetDlgItem(window, 0xFFFF)) {
+      dialog.text.resize(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1);
+      dialog.text.resize(static_cast<std::size_t>(
+          GetWindowTextW(text, reinterpret_cast<wchar_t*>(dialog.text.data()),
+                         static_cast<int>(dialog.text.size()))));
+    }
+    return dialog;
+  }
+  return std::nullopt;
+}
+
+std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) const {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (auto dialog = Dialog(); dialog && dialog->title == title) return dialog;
+    Sleep(50);
+  }
+  return std::nullopt;
+}
+
+}  // namespace velorna::win32
