@@ -34,6 +34,10 @@ inline constexpr std::u16string_view kCancelCaption = u"Annulla";
 inline constexpr std::u16string_view kPassphraseMismatchText =
     u"Le due password non coincidono: il testo non è stato codificato";
 
+// Anything else that went wrong in a command: the text stays as it was.
+inline constexpr std::u16string_view kUnexpectedFailureText =
+    u"Errore imprevisto: il comando non è stato eseguito e il testo è rimasto com'era";
+
 // After DECODIFICA, when some lines were not well-formed cipher text: how many, the first few by
 // number, and how to get the text back.
 std::u16string MalformedLinesText(const MalformedLines& malformed);

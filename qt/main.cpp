@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "qt/program_identity.h"
 #include "qt/main_window.h"
+#include "qt/program_identity.h"
 
 namespace {
 

@@ -2,29 +2,24 @@
 #include "qt/main_window.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <optional>
-#include <string>
-#include <string_view>
+#include <utility>
 
-#include "app/cipher_text_check.h"
-#include "app/passphrase_key.h"
-#include "app/text_model.h"
-#include "app/transform_lines.h"
 #include "app/window_messages.h"
-#include "qt/dialog_hook.h"
 #include "qt/document_text.h"
-#include "qt/handler_guard.h"
-#include "qt/keyboard_rules.h"
+#include "qt/key_press.h"
 #include "qt/note.h"
 #include "qt/passphrase_box.h"
 #include "qt/repeat_passphrase_dialog.h"
@@ -94,6 +89,29 @@ QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* o
   return nullptr;
 }
 
+// How each wrapping of the model looks in a QPlainTextEdit.
+void SetWrap(QPlainTextEdit& box, TextWrap wrap) {
+  if (wrap == TextWrap::kOff) {
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    return;
+  }
+  const QTextOption::WrapMode mode = wrap == TextWrap::kAnywhere
+                                         ? QTextOption::WrapAnywhere
+                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  // Setting a mode lays the whole text out again, even when it does not change.
+  if (box.wordWrapMode() != mode) box.setWordWrapMode(mode);
+  box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void ApplyNote(QWidget& control, const NoteChange& change, NotePlace place,
+               std::function<void()> clicked) {
+  if (change.kind == NoteChange::Kind::kShow) {
+    ShowNote(control, FromView(change.text), place, std::move(clicked));
+  } else if (change.kind == NoteChange::Kind::kHide) {
+    ClearNote(control);
+  }
+}
+
 QFrame* LoweredBevel(QWidget* parent) {
   auto* bevel = new QFrame(parent);
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -103,10 +121,11 @@ QFrame* LoweredBevel(QWidget* parent) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, TransformFunction transform)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      transform_(std::move(transform)) {
   [[maybe_unused]] static const bool accessibleInstalled =
       (QAccessible::installFactory(FormAccessibleFactory), true);  // once per program
   setObjectName(QStringLiteral("Form1"));
@@ -116,7 +135,7 @@ TForm1::TForm1(QWidget* parent)
   setFixedSize(kClientSize);
   CreateControls();
   ConnectHandlers();
-  CPassphraseBox->setFocus();
+  Handle([this] { return model_.Opened(); });
   setGeometry(
       QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 }
@@ -130,10 +149,10 @@ void TForm1::CreateControls() {
 
   Button1 =
       Place(new QPushButton(QStringLiteral("&CODIFICA"), this), "Button1", {32, 264, 145, 25});
-  Button1->setEnabled(false);
 
   CPassphraseBox = Place(new QLineEdit(this), "CPassphraseBox", {112, 16, 201, 21});
-  MakePassphraseBox(*CPassphraseBox);
+  MakePassphraseBox(*CPassphraseBox,
+                    [this] { Handle([this] { return model_.PassphraseRefused(); }); });
   Label1->setBuddy(CPassphraseBox);  // names the box for screen readers
 
   CStrings = Place(new TextBox(this), "CStrings", {24, 64, 329, 177});
@@ -141,136 +160,165 @@ void TForm1::CreateControls() {
   CStrings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   CStrings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CStrings->setTabChangesFocus(true);
-  CStrings->setLineWrapMode(QPlainTextEdit::NoWrap);
   CStrings->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
   Button2 =
       Place(new QPushButton(QStringLiteral("&DECODIFICA"), this), "Button2", {200, 264, 145, 25});
-  Button2->setEnabled(false);
 
   Button3 =
       Place(new QPushButton(QStringLiteral("^ Svuota ^"), this), "Button3", {152, 244, 75, 17});
   Button3->setAccessibleName(QStringLiteral("Svuota"));  // the carets are drawing, not words
 
-  for (QWidget* box : {static_cast<QWidget*>(CPassphraseBox), static_cast<QWidget*>(CStrings)}) {
-    KeepAltChordsOut(*box);
+  // Every key reaches the model before its control.
+  for (const FormControl control : kTabOrder) Control(control)->installEventFilter(this);
+  for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
+    setTabOrder(Control(kTabOrder[i - 1]), Control(kTabOrder[i]));
   }
-  for (QPushButton* button : {Button1, Button2, Button3}) PressAtOnce(*button);
-
-  setTabOrder(CPassphraseBox, CStrings);
-  setTabOrder(CStrings, Button1);
-  setTabOrder(Button1, Button2);
-  setTabOrder(Button2, Button3);
 }
 
 void TForm1::ConnectHandlers() {
-  connect(Button1, &QPushButton::clicked, this, Guarded(this, [this] { Button1Click(); }));
-  connect(Button2, &QPushButton::clicked, this, Guarded(this, [this] { Button2Click(); }));
-  connect(Button3, &QPushButton::clicked, this, Guarded(this, [this] { Button3Click(); }));
-  connect(CPassphraseBox, &QLineEdit::textChanged, this,
-          Guarded(this, [this] { CPassphraseBoxChange(); }));
-  connect(CStrings, &QPlainTextEdit::textChanged, this,
-          Guarded(this, [this] { CStringsChange(); }));
-}
-
-void TForm1::Button1Click() {
-  switch (encodeGuard_.Next(static_cast<std::size_t>(CPassphraseBox->text().size()))) {
-    case EncodeStep::kRefuseEmptyPassphrase:
-      CPassphraseBox->setFocus();
-      ShowFailure(this, FromView(kEmptyPassphraseText));
-      return;
-    case EncodeStep::kAskAgain:
-      if (!PassphraseConfirmed()) return;
-      break;
-    case EncodeStep::kEncode:
-      break;
-  }
-  RunLineCommand(Direction::Encode, CStrings->document()->toRawText());
-}
-
-void TForm1::Button2Click() {
-  const QString text = CStrings->document()->toRawText();
-  RunLineCommand(Direction::Decode, text);
-  if (const MalformedLines malformed = FindMalformedLines(ViewOf(text)); malformed.count != 0) {
-    // Ctrl+Z, which the note offers, works where the focus is: in the text box.
-    CStrings->setFocus();
-    // Under the text box the note would hide the buttons; the decoded text it covers is suspect.
-    ShowNote(*CStrings, QString::fromStdU16String(MalformedLinesText(malformed)),
-             NotePlace::kOverLowerEdge);
-  }
-}
-
-// Asks for the passphrase again; a cancel changes nothing, a mismatch says so and changes nothing.
-bool TForm1::PassphraseConfirmed() {
-  RepeatPassphraseDialog dialog(this);
-  if (RunModal(dialog) != QDialog::Accepted) return false;
-  if (encodeGuard_.Confirm(ViewOf(CPassphraseBox->text()), ViewOf(dialog.Text()))) return true;
-  CPassphraseBox->setFocus();
-  CPassphraseBox->selectAll();
-  ShowFailure(this, FromView(kPassphraseMismatchText));
-  return false;
-}
-
-void TForm1::Button3Click() {
-  if (!CStrings->document()->isEmpty()) ReplaceDocumentText(*CStrings->document(), QString());
-  CStrings->setFocus();
-}
-
-void TForm1::CPassphraseBoxChange() {
-  encodeGuard_.PassphraseChanged();
-  ClearNote(*CPassphraseBox);
-  SetCommandButtons(PassphraseRule(static_cast<std::size_t>(CPassphraseBox->text().size())));
-}
-
-void TForm1::CStringsChange() {
-  ClearNote(*CStrings);
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { Handle([this] { return model_.Pressed(Command::kEncode); }); });
+  connect(Button2, &QPushButton::clicked, this,
+          [this] { Handle([this] { return model_.Pressed(Command::kDecode); }); });
+  connect(Button3, &QPushButton::clicked, this,
+          [this] { Handle([this] { return model_.Pressed(Command::kClear); }); });
+  connect(CPassphraseBox, &QLineEdit::textChanged, this, [this] {
+    Handle([this] {
+      return model_.PassphraseEdited(static_cast<std::size_t>(CPassphraseBox->text().size()));
+    });
+  });
   // The count includes the document's closing paragraph separator.
-  SetCommandButtons(TextRule(static_cast<std::size_t>(CStrings->document()->characterCount() - 1)));
+  connect(CStrings, &QPlainTextEdit::textChanged, this, [this] {
+    Handle([this] {
+      return model_.TextEdited(
+          static_cast<std::size_t>(CStrings->document()->characterCount() - 1));
+    });
+  });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // A chord comes as a key press rather than as Qt's shortcut (the buttons' access keys among
+  // them), so that the model sees it first.
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) event->accept();
+    return false;
+  }
+  FormControl at = FormControl::kPassphraseBox;
+  for (const FormControl control : kTabOrder) {
+    if (Control(control) == watched) at = control;
+  }
+  bool taken = false;
+  Handle([&] {
+    FormOutcome outcome = model_.KeyPressed(ToKeyPress(*key, at));
+    taken = outcome.keyTaken;
+    return outcome;
+  });
+  return taken;
+}
+
+template <typename Action>
+void TForm1::Handle(Action action) {
+  // No exception may unwind through Qt's event loop.
+  try {
+    Apply(model_.Settle(action(), [this](Direction direction) {
+      return transform_(ViewOf(CStrings->document()->toRawText()), ViewOf(CPassphraseBox->text()),
+                        direction);
+    }));
+  } catch (...) {
+    Apply(model_.Failed());
+  }
+}
+
+void TForm1::Apply(const FormOutcome& outcome) {
+  ApplyText(outcome);
+  Button1->setEnabled(outcome.buttons.button1Enabled);
+  Button2->setEnabled(outcome.buttons.button2Enabled);
+  ApplyNote(*CPassphraseBox, outcome.passphraseNote, NotePlace::kBelow,
+            [this] { Handle([this] { return model_.NoteClicked(FormBox::kPassphraseBox); }); });
+  ApplyNote(*CStrings, outcome.textNote, NotePlace::kOverLowerEdge,
+            [this] { Handle([this] { return model_.NoteClicked(FormBox::kTextBox); }); });
+  if (outcome.history != FormOutcome::History::kNone) {
+    const bool undo = outcome.history == FormOutcome::History::kUndo;
+    if (outcome.historyBox == FormBox::kPassphraseBox) {
+      undo ? CPassphraseBox->undo() : CPassphraseBox->redo();
+    } else {
+      undo ? CStrings->undo() : CStrings->redo();
+    }
+  }
+  if (outcome.selection) ApplySelection(*outcome.selection);
+  if (outcome.focus) Control(*outcome.focus)->setFocus();
+  if (outcome.beep) QApplication::beep();
+  if (outcome.message) {
+    QMessageBox::critical(this, FromView(kProgramTitle), FromView(*outcome.message));
+  }
+  if (outcome.askSecondEntry) AskSecondEntry();
 }
 
 // The commands work on lines, never on display rows, so the text is read as it is (toRawText keeps
-// U+00A0 and the separators); the box's wrapping changes once, below, while it is empty: each
-// layout of a long line costs seconds.
-void TForm1::RunLineCommand(Direction direction, const QString& text) {
-  std::optional<std::u16string> result;
-  try {
-    result = TransformLines(ViewOf(text), PassphraseKey(ViewOf(CPassphraseBox->text())), direction);
-  } catch (const ETextModel& refusal) {
-    if (!refusal.Unencodable()) throw;
-    ShowRefusal(*refusal.Unencodable());
+// U+00A0 and the separators); the box's wrapping changes while it is empty: each layout of a long
+// line costs seconds.
+void TForm1::ApplyText(const FormOutcome& outcome) {
+  if (outcome.text) {
+    ReplaceDocumentText(*CStrings->document(), FromView(*outcome.text), [this, &outcome] {
+      if (outcome.wrap) SetWrap(*CStrings, *outcome.wrap);
+    });
+  } else if (outcome.wrap) {
+    SetWrap(*CStrings, *outcome.wrap);
+  }
+}
+
+void TForm1::ApplySelection(const Selection& selection) {
+  const int start = static_cast<int>(selection.start);
+  const int length = static_cast<int>(selection.length);
+  if (selection.box == FormBox::kPassphraseBox) {
+    CPassphraseBox->setSelection(start, length);
     return;
   }
-  // Cipher lines are one long word of Base64, whose "/" and "+" would invite breaks: they break
-  // at the box's edge. Plain text breaks between words.
-  const auto wrapAfter = [this, direction] {
-    const QTextOption::WrapMode words = direction == Direction::Encode
-                                            ? QTextOption::WrapAnywhere
-                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    // Setting a mode lays the whole text out again, even when it does not change.
-    if (CStrings->wordWrapMode() != words) CStrings->setWordWrapMode(words);
-    CStrings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  };
-  // One edit for the whole text: its change runs the text rule once, and one undo restores it.
-  if (result && QStringView(*result) != text) {
-    ReplaceDocumentText(*CStrings->document(), QString::fromStdU16String(*result), wrapAfter);
+  QTextCursor cursor(CStrings->document());
+  cursor.setPosition(start);
+  cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+  CStrings->setTextCursor(cursor);
+}
+
+void TForm1::AskSecondEntry() {
+  RepeatPassphraseDialog dialog(this, [this](QLineEdit& box) {
+    // The dialog's box refuses as the passphrase box does, with the same beep and note.
+    const FormOutcome refused = model_.PassphraseRefused();
+    ApplyNote(box, refused.passphraseNote, NotePlace::kBelow, [this, &box] {
+      ApplyNote(box, model_.NoteClicked(FormBox::kPassphraseBox).passphraseNote, NotePlace::kBelow,
+                {});
+    });
+    if (refused.beep) QApplication::beep();
+  });
+  if (dialog.exec() == QDialog::Accepted) {
+    const QString repeated = dialog.Text();
+    Handle([&] {
+      return model_.SecondEntryAnswered(ViewOf(CPassphraseBox->text()), ViewOf(repeated));
+    });
   } else {
-    wrapAfter();
+    Handle([this] { return model_.SecondEntryCancelled(); });
   }
 }
 
-void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
-  // The character is selected first, so that it is in view beside the message.
-  QTextCursor cursor(CStrings->document());
-  cursor.setPosition(static_cast<int>(refused.offset));
-  cursor.setPosition(static_cast<int>(refused.offset + refused.length), QTextCursor::KeepAnchor);
-  CStrings->setTextCursor(cursor);
-  CStrings->setFocus();
-  ShowFailure(this, QString::fromStdU16String(LineRefusalText(refused)));
-}
-
-void TForm1::SetCommandButtons(ButtonStates states) {
-  Button1->setEnabled(states.button1Enabled);
-  Button2->setEnabled(states.button2Enabled);
+QWidget* TForm1::Control(FormControl control) const {
+  switch (control) {
+    case FormControl::kPassphraseBox:
+      return CPassphraseBox;
+    case FormControl::kTextBox:
+      return CStrings;
+    case FormControl::kEncodeButton:
+      return Button1;
+    case FormControl::kDecodeButton:
+      return Button2;
+    case FormControl::kClearButton:
+      break;
+  }
+  return Button3;
 }
 
 }  // namespace velorna

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The main window Form1: a passphrase box, a text box, and the encode, decode and clear commands.
+// It creates the widgets, turns their events into the form model's actions and applies the
+// outcomes; what the window does is the model's.
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string_view>
 
-#include "app/button_rules.h"
-#include "app/encode_guard.h"
-#include "app/line_codec.h"
-#include "app/text_model.h"
+#include "app/form_model.h"
 
+class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -17,27 +19,33 @@ class QPushButton;
 
 namespace velorna {
 
+// A command's transform over the text box's text and the passphrase box's text.
+using TransformFunction = std::function<TransformResult(
+    std::u16string_view text, std::u16string_view passphrase, Direction direction)>;
+
 class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // transform is RunTransform but where a test puts a failure in its place.
+  explicit TForm1(QWidget* parent = nullptr, TransformFunction transform = RunTransform);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
   void ConnectHandlers();
 
-  // Handlers, named control plus event; each runs through the failure guard.
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void CPassphraseBoxChange();
-  void CStringsChange();
-
-  bool PassphraseConfirmed();
-  void RunLineCommand(Direction direction, const QString& text);
-  void ShowRefusal(const UnencodableCharacter& refused);
-  void SetCommandButtons(ButtonStates states);
+  // Runs one action of the model (and the transform it asks for) and applies its outcome; whatever
+  // throws on the way is the model's unexpected failure.
+  template <typename Action>
+  void Handle(Action action);
+  void Apply(const FormOutcome& outcome);
+  void ApplyText(const FormOutcome& outcome);
+  void ApplySelection(const Selection& selection);
+  void AskSecondEntry();
+  QWidget* Control(FormControl control) const;
 
   // The controls, named (and object-named) as on the form, in the form's creation order.
   QFrame* Bevel1 = nullptr;
@@ -49,8 +57,8 @@ class TForm1 : public QWidget {
   QPushButton* Button2 = nullptr;
   QPushButton* Button3 = nullptr;
 
-  // Whether the passphrase was repeated since it last changed; no copy of it.
-  EncodeGuard encodeGuard_;
+  FormModel model_;
+  TransformFunction transform_;
 };
 
 }  // namespace velorna

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace velorna {
 namespace {
@@ -13,15 +14,17 @@ namespace {
 constexpr int kWindowMargin = 4;
 
 // A tip-coloured label that keeps its place through clicks elsewhere (a tool tip hides at the
-// next mouse press, which is the click that asked for the note) and goes when clicked itself.
+// next mouse press, which is the click that asked for the note) and tells of a click on itself.
 class NoteLabel : public QLabel {
  public:
   using QLabel::QLabel;
 
+  std::function<void()> clicked;
+
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
-    hide();
+    if (clicked) clicked();
   }
 };
 
@@ -29,12 +32,14 @@ QString NoteName(const QWidget& control) {
   return control.objectName() + QStringLiteral("Note");
 }
 
-QLabel* FindNote(const QWidget& control) {
+NoteLabel* FindNote(const QWidget& control) {
   const QWidget* window = control.window();
-  return window->findChild<QLabel*>(NoteName(control), Qt::FindDirectChildrenOnly);
+  // Only MakeNote gives a label that name.
+  return static_cast<NoteLabel*>(
+      window->findChild<QLabel*>(NoteName(control), Qt::FindDirectChildrenOnly));
 }
 
-QLabel* MakeNote(QWidget& control) {
+NoteLabel* MakeNote(QWidget& control) {
   auto* note = new NoteLabel(control.window());
   note->setObjectName(NoteName(control));
   note->setTextFormat(Qt::PlainText);
@@ -81,9 +86,11 @@ void SetDescription(QWidget& control, const QString& text) {
 
 }  // namespace
 
-void ShowNote(QWidget& control, const QString& text, NotePlace place) {
-  QLabel* note = FindNote(control);
+void ShowNote(QWidget& control, const QString& text, NotePlace place,
+              std::function<void()> clicked) {
+  NoteLabel* note = FindNote(control);
   if (note == nullptr) note = MakeNote(control);
+  note->clicked = std::move(clicked);
   note->setText(text);
   note->setGeometry(NoteGeometry(control, *note, place));
   note->raise();

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A short note about a control, shown without a modal box: a framed label inside the window, by
 // the control, wrapped to the window's width, for the eye; and the control's accessible
-// description, whose change a screen reader announces, for the ear. Both stay until ClearNote (the
-// control's next edit); a click on the label puts it away sooner. The label is a child of the
-// window named after the control ("CStringsNote" for "CStrings").
+// description, whose change a screen reader announces, for the ear. Both stay until ClearNote; a
+// click on the label is told to the caller. The label is a child of the window named after the
+// control ("CStringsNote" for "CStrings").
 #pragma once
+
+#include <functional>
 
 class QString;
 class QWidget;
@@ -16,7 +18,8 @@ enum class NotePlace {
   kOverLowerEdge  // on the control's lower edge, for a box tall enough to lend the room
 };
 
-void ShowNote(QWidget& control, const QString& text, NotePlace place = NotePlace::kBelow);
+void ShowNote(QWidget& control, const QString& text, NotePlace place,
+              std::function<void()> clicked);
 void ClearNote(QWidget& control);
 
 }  // namespace velorna

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "qt/passphrase_box.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QValidator>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "app/passphrase_rule.h"
-#include "app/window_messages.h"
-#include "qt/note.h"
 
 namespace velorna {
 namespace {
@@ -26,10 +24,11 @@ class HashEchoStyle : public QProxyStyle {
 };
 
 // Runs on every edit, typed or pasted, before the box takes it, with app/'s rule on the text in
-// place. A refused edit is shown where the user can see it: a beep and a short note under the box.
+// place.
 class PassphraseValidator : public QValidator {
  public:
-  explicit PassphraseValidator(QLineEdit* box) : QValidator(box), box_(box) {}
+  PassphraseValidator(QLineEdit* box, std::function<void()> refused)
+      : QValidator(box), refused_(std::move(refused)) {}
 
   State validate(QString& input, int& cursor) const override {
     const PassphraseEdit edit =
@@ -37,7 +36,7 @@ class PassphraseValidator : public QValidator {
                                       static_cast<std::size_t>(input.size())),
                             static_cast<std::size_t>(cursor));
     if (edit.refused) {
-      Refuse();
+      refused_();
       return Invalid;
     }
     input.truncate(static_cast<qsizetype>(edit.length));
@@ -46,22 +45,17 @@ class PassphraseValidator : public QValidator {
   }
 
  private:
-  void Refuse() const {
-    QApplication::beep();
-    ShowNote(*box_, QString::fromStdU16String(PassphraseRefusalText()));
-  }
-
-  QLineEdit* box_;
+  std::function<void()> refused_;
 };
 
 }  // namespace
 
-void MakePassphraseBox(QLineEdit& box) {
+void MakePassphraseBox(QLineEdit& box, std::function<void()> refused) {
   auto* style = new HashEchoStyle;
   style->setParent(&box);
   box.setStyle(style);
   box.setEchoMode(QLineEdit::Password);
-  box.setValidator(new PassphraseValidator(&box));
+  box.setValidator(new PassphraseValidator(&box, std::move(refused)));
   box.setMaxLength(std::numeric_limits<int>::max());
 }
 

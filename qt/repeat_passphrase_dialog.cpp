@@ -12,7 +12,8 @@
 #include "qt/utf16_views.h"
 
 namespace velorna {
-RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent)
+RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent,
+                                               const std::function<void(QLineEdit& box)>& refused)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       box_(new QLineEdit(this)) {
@@ -22,7 +23,7 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent)
 
   auto* label = new QLabel(FromView(kRepeatPassphraseLabel), this);
   box_->setObjectName(QStringLiteral("RepeatPassphraseBox"));
-  MakePassphraseBox(*box_);
+  MakePassphraseBox(*box_, [this, refused] { refused(*box_); });
   box_->setMinimumWidth(240);  // wide enough for the title in the frame
   label->setBuddy(box_);       // names the box for screen readers
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 
@@ -13,7 +14,8 @@ class RepeatPassphraseDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit RepeatPassphraseDialog(QWidget* parent);
+  // refused is told of every edit the box's rule refuses.
+  RepeatPassphraseDialog(QWidget* parent, const std::function<void(QLineEdit& box)>& refused);
 
   // The box's text, as its edit rule left it.
   QString Text() const;

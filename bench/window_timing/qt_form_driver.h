@@ -2,12 +2,13 @@
 // For the programs that drive the Qt window: its controls, and the form made ready for commands.
 #pragma once
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
-#include "qt/dialog_hook.h"
 #include "qt/main_window.h"
 
 namespace velorna::timing {
@@ -19,8 +20,8 @@ struct QtFormControls {
   QPushButton* decodeButton;
 };
 
-// Shows the form with the passphrase "segreto". The first encode asks for it once more: it is
-// repeated right, without a dialog whose event loop would wait for a person.
+// Shows the form with the passphrase "segreto". The first encode asks for it once more: a timer,
+// which the dialog's own event loop runs, finds the dialog and answers it as a person would.
 inline QtFormControls ReadyForm(TForm1& form) {
   const QtFormControls controls{
       form.findChild<QLineEdit*>(QStringLiteral("CPassphraseBox")),
@@ -30,10 +31,16 @@ inline QtFormControls ReadyForm(TForm1& form) {
   };
   form.show();
   controls.passphraseBox->setText(QStringLiteral("segreto"));
-  SetDialogHook([](QDialog& dialog) {
-    dialog.findChild<QLineEdit*>()->setText(QStringLiteral("segreto"));
-    return int(QDialog::Accepted);
+  auto* answer = new QTimer(&form);
+  answer->setInterval(5);
+  QObject::connect(answer, &QTimer::timeout, answer, [answer] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->findChild<QLineEdit*>()->setText(QStringLiteral("segreto"));
+    dialog->accept();
+    answer->deleteLater();  // asked once per passphrase
   });
+  answer->start();
   return controls;
 }
 

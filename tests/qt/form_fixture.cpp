@@ -3,11 +3,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QTest>
 #include <QTextDocument>
+#include <utility>
 
-#include "qt/dialog_hook.h"
-#include "qt/handler_guard.h"
 #include "qt/program_identity.h"
 
 namespace velorna {
@@ -20,9 +20,11 @@ Control* Find(TForm1& form, const char* name) {
   return control;
 }
 
+}  // namespace
+
 // QTest maps only ASCII to keys; other characters arrive as a key event carrying just the text,
 // as an input method or a layout's dead keys deliver them.
-void Type(QWidget* widget, const QString& text) {
+void TypeInto(QWidget* widget, const QString& text) {
   for (const QChar character : text) {
     if (character == u'\n') {
       QTest::keyClick(widget, Qt::Key_Return);
@@ -35,56 +37,72 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
-}  // namespace
-
 FormFixture::FormFixture()
-    : passphraseBox(Find<QLineEdit>(form, "CPassphraseBox")),
+    : form(nullptr,
+           [this](std::u16string_view text, std::u16string_view passphrase, Direction direction) {
+             if (std::exchange(failNextTransform, false)) {
+               return TransformResult{TransformResult::Kind::kFailed, {}, 0, {}, {}};
+             }
+             return RunTransform(text, passphrase, direction);
+           }),
+      passphraseBox(Find<QLineEdit>(form, "CPassphraseBox")),
       textBox(Find<QPlainTextEdit>(form, "CStrings")),
       encodeButton(Find<QPushButton>(form, "Button1")),
       decodeButton(Find<QPushButton>(form, "Button2")),
       clearButton(Find<QPushButton>(form, "Button3")) {
   SetProgramIdentity();  // as the program has it, for the messages' title
-  SetMessageBoxHook([this](QWidget*, const QString& title, const QString& text) {
-    messages.push_back({title, text});
-  });
   answerDialog = [this](QDialog&, QLineEdit& box) {
     Paste(&box, passphraseBox->text());
     QTest::keyClick(&box, Qt::Key_Return);
   };
-  SetDialogHook([this](QDialog& dialog) {
-    dialogTitles.push_back(dialog.windowTitle());
-    dialog.show();  // as exec() would, without its event loop
-    dialog.activateWindow();
-    if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; })) {
-      qFatal("the dialog did not become active");
-    }
-    auto* box = dialog.findChild<QLineEdit*>();
-    if (box == nullptr) qFatal("the dialog has no box");
-    answerDialog(dialog, *box);
-    if (dialog.isVisible()) dialog.reject();
-    // The window manager gives the activation back to the window.
-    form.activateWindow();
-    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &form; })) {
-      qFatal("the window did not become active again");
-    }
-    return dialog.result();
-  });
+  // A modal runs its own event loop, in which this timer finds it.
+  modalWatch_.setInterval(5);
+  QObject::connect(&modalWatch_, &QTimer::timeout, [this] { AnswerModal(); });
+  modalWatch_.start();
   form.show();
   form.activateWindow();
   if (!QTest::qWaitForWindowActive(&form)) qFatal("the window did not become active");
 }
 
-FormFixture::~FormFixture() {
-  SetMessageBoxHook(nullptr);
-  SetDialogHook(nullptr);
+FormFixture::~FormFixture() = default;
+
+void FormFixture::AnswerModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || !modal->isVisible()) return;
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    messages.push_back({box->windowTitle(), box->text()});
+    QTest::keyClick(box, Qt::Key_Return);  // OK is its default button
+    if (box->isVisible()) qFatal("the message box did not close with Enter");
+    form.activateWindow();  // as the window manager gives the activation back
+    return;
+  }
+  auto* dialog = qobject_cast<QDialog*>(modal);
+  if (dialog == nullptr) qFatal("a modal that is no dialog");
+  dialogTitles.push_back(dialog->windowTitle());
+  auto* box = dialog->findChild<QLineEdit*>();
+  if (box == nullptr) qFatal("the dialog has no box");
+  answerDialog(*dialog, *box);
+  if (dialog->isVisible()) dialog->reject();
+  form.activateWindow();
+}
+
+void FormFixture::WaitForTheWindow() {
+  if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; })) {
+    qFatal("a modal stayed open");
+  }
+  // The window manager gives the activation back to the window.
+  form.activateWindow();
+  if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &form; })) {
+    qFatal("the window did not become active again");
+  }
 }
 
 void FormFixture::TypePassphrase(const QString& text) {
-  Type(passphraseBox, text);
+  TypeInto(passphraseBox, text);
 }
 
 void FormFixture::TypeText(const QString& text) {
-  Type(textBox, text);
+  TypeInto(textBox, text);
 }
 
 // Raw text: toPlainText() would show U+00A0 as a space.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// One open, active main window per test, its controls found by object name, and the failure
-// messages recorded instead of shown.
+// One open, active main window per test, its controls found by object name. Its modals are
+// answered as a person answers them, through their real widgets while they show: a message box is
+// read and closed with OK, the second-entry dialog is answered by answerDialog.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -29,12 +31,15 @@ class FormFixture {
   FormFixture(const FormFixture&) = delete;
   FormFixture& operator=(const FormFixture&) = delete;
 
+  // The next command's transform fails as an unexpected failure would.
+  bool failNextTransform = false;
   TForm1 form;
   QLineEdit* passphraseBox;
   QPlainTextEdit* textBox;
   QPushButton* encodeButton;
   QPushButton* decodeButton;
   QPushButton* clearButton;
+  // The message boxes the window showed, in order.
   std::vector<RecordedMessage> messages;
   // The dialogs the window opened, each driven by answerDialog through its real widgets while it
   // shows; one that the answer leaves open is cancelled.
@@ -52,8 +57,16 @@ class FormFixture {
   bool CommandsDisabled() const;
   // The note the window shows for a control, or null while none shows.
   QLabel* VisibleNote(const QWidget* control);
+  // Waits until no modal shows and the window is active again, as after a person's answer.
+  void WaitForTheWindow();
+
+ private:
+  void AnswerModal();
+  QTimer modalWatch_;
 };
 
+// Keyboard input into widget: characters as typed, "\n" as the Enter key.
+void TypeInto(QWidget* widget, const QString& text);
 // Puts text on the clipboard and presses Ctrl+V in widget.
 void Paste(QWidget* widget, const QString& text);
 

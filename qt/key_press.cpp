@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "qt/key_press.h"
+
+#include <QKeyEvent>
+
+namespace velorna {
+
+KeyPress ToKeyPress(const QKeyEvent& event, FormControl at) {
+  KeyPress key;
+  const int code = event.key();
+  if (code >= Qt::Key_A && code <= Qt::Key_Z) {
+    key.key = KeyPress::Key::kLetter;
+    key.letter = static_cast<char16_t>(u'a' + (code - Qt::Key_A));
+  } else if (code == Qt::Key_Return || code == Qt::Key_Enter) {
+    key.key = KeyPress::Key::kEnter;
+  } else if (code == Qt::Key_Space) {
+    key.key = KeyPress::Key::kSpace;
+  }
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  key.alt = modifiers.testFlag(Qt::AltModifier);
+  key.ctrl = modifiers.testFlag(Qt::ControlModifier);
+  key.shift = modifiers.testFlag(Qt::ShiftModifier);
+  key.autoRepeat = event.isAutoRepeat();
+  key.at = at;
+  return key;
+}
+
+}  // namespace velorna

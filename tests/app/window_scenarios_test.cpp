@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+// The window scenarios replayed through the form model alone. The view here is a small stand-in
+// for a real one: two boxes with their own undo, the focus moving by the model's tab order, and the
+// transform run later, as the page's worker runs it, with the keys typed meanwhile kept and sent
+// after. It applies every outcome and answers the model's dialog itself.
+#include "tests/support/window_scenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form_model.h"
+#include "app/passphrase_rule.h"
+#include "tests/support/vector_file.h"
+
+namespace velorna {
+namespace {
+
+using test::Scenario;
+using test::ScenarioStep;
+using test::Utf16;
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Every line break as "\n", as the table writes them.
+std::u16string WithNewlines(std::u16string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out += (c == u'\r' || c == u'\u2028' || c == u'\u2029') ? u'\n' : c;
+  }
+  return out;
+}
+
+// A box: its text, its selection and its own undo history of whole texts.
+struct Box {
+  std::u16string text;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::vector<std::u16string> undo;
+  std::vector<std::u16string> redo;
+
+  void Edit(std::u16string next) {
+    undo.push_back(std::move(text));
+    redo.clear();
+    text = std::move(next);
+    start = text.size();
+    length = 0;
+  }
+  void Insert(std::u16string_view piece) {
+    std::u16string next = text;
+    next.replace(start, length, piece);
+    const std::size_t caret = start + piece.size();
+    Edit(std::move(next));
+    start = caret;
+  }
+  bool Step(std::vector<std::u16string>& from, std::vector<std::u16string>& to) {
+    if (from.empty()) return false;
+    to.push_back(std::move(text));
+    text = std::move(from.back());
+    from.pop_back();
+    start = text.size();
+    length = 0;
+    return true;
+  }
+};
+
+struct Modal {
+  bool dialog = false;  // else a message box
+  std::u16string text;
+};
+
+const std::vector<std::pair<std::string, FormControl>> kControlNames = {
+    {"passphrase", FormControl::kPassphraseBox},
+    {"text", FormControl::kTextBox},
+    {"CODIFICA", FormControl::kEncodeButton},
+    {"DECODIFICA", FormControl::kDecodeButton},
+    {"Svuota", FormControl::kClearButton}};
+
+FormControl ControlNamed(const std::string& name) {
+  for (const auto& [known, control] : kControlNames) {
+    if (known == name) return control;
+  }
+  ADD_FAILURE() << "no control named " << name;
+  return FormControl::kPassphraseBox;
+}
+
+std::string NameOf(FormControl control) {
+  for (const auto& [name, known] : kControlNames) {
+    if (known == control) return name;
+  }
+  return "?";
+}
+
+class ModelWindow {
+ public:
+  ModelWindow() { Apply(model_.Opened()); }
+
+  void Run(const ScenarioStep& step) {
+    SCOPED_TRACE("line " + std::to_string(step.line) + ": " + step.verb);
+    if (step.verb != "while-busy") FinishTransform();
+    if (step.verb != "answer" && step.verb != "message") ExpectNoModal();
+    const std::vector<std::string>& args = step.args;
+    if (step.verb == "click") {
+      Click(args.at(0));
+    } else if (step.verb == "type") {
+      for (const char16_t c : Utf16(args.at(0))) TypeCharacter(c);
+    } else if (step.verb == "paste") {
+      Paste(Utf16(args.at(0)));
+    } else if (step.verb == "key") {
+      PressKey(args.at(0), 0);
+    } else if (step.verb == "hold") {
+      PressKey(args.at(0), std::stoi(args.at(1)));
+    } else if (step.verb == "answer") {
+      Answer(Utf16(args.at(0)), args.at(1) == "ok");
+    } else if (step.verb == "message") {
+      ASSERT_FALSE(modals_.empty()) << "no message box opened";
+      EXPECT_FALSE(modals_.front().dialog) << "the dialog opened, not a message box";
+      EXPECT_EQ(Utf8(modals_.front().text), args.at(0));
+      modals_.pop_front();
+    } else if (step.verb == "while-busy") {
+      EXPECT_TRUE(transform_) << "no command runs";
+      for (const char16_t c : Utf16(args.at(0))) TypeCharacter(c);
+    } else if (step.verb == "fail-next") {
+      failNext_ = true;
+    } else if (step.verb == "expect") {
+      Expect(args.at(0), args.at(1), args.size() > 2 ? args.at(2) : std::string());
+    } else {
+      ADD_FAILURE() << "unknown step " << step.verb;
+    }
+  }
+
+  void End() {
+    FinishTransform();
+    ExpectNoModal();
+  }
+
+ private:
+  Box& BoxOf(FormBox box) { return box == FormBox::kPassphraseBox ? passphrase_ : text_; }
+
+  void Apply(const FormOutcome& outcome) {
+    if (outcome.text) {
+      text_.Edit(*outcome.text);
+      text_.undo.erase(text_.undo.begin(), text_.undo.end() - 1);  // the history starts afresh
+    }
+    if (outcome.wrap) wrap_ = *outcome.wrap;
+    buttons_ = outcome.buttons;
+    ApplyNote(outcome.passphraseNote, passphraseNote_);
+    ApplyNote(outcome.textNote, textNote_);
+    if (outcome.history != FormOutcome::History::kNone) {
+      Box& box = BoxOf(outcome.historyBox);
+      const bool changed = outcome.history == FormOutcome::History::kUndo
+                               ? box.Step(box.undo, box.redo)
+                               : box.Step(box.redo, box.undo);
+      if (changed) Apply(Edited(outcome.historyBox));
+    }
+    if (outcome.selection) {
+      Box& box = BoxOf(outcome.selection->box);
+      box.start = outcome.selection->start;
+      box.length = outcome.selection->length;
+    }
+    if (outcome.focus) focus_ = *outcome.focus;
+    if (outcome.message) modals_.push_back({false, *outcome.message});
+    if (outcome.askSecondEntry) modals_.push_back({true, {}});
+    if (outcome.transform) transform_ = *outcome.transform;
+  }
+
+  static void ApplyNote(const NoteChange& change, std::optional<std::u16string>& note) {
+    if (change.kind == NoteChange::Kind::kShow) note = change.text;
+    if (change.kind == NoteChange::Kind::kHide) note.reset();
+  }
+
+  FormOutcome Edited(FormBox box) {
+    return box == FormBox::kPassphraseBox ? model_.PassphraseEdited(passphrase_.text.size())
+                                          : model_.TextEdited(text_.text.size());
+  }
+
+  // The worker's result arrives; then the keys kept meanwhile go in, in order.
+  void FinishTransform() {
+    if (!transform_) return;
+    const Direction direction = *transform_;
+    transform_.reset();
+    TransformResult result = RunTransform(text_.text, passphrase_.text, direction);
+    if (failNext_) result = {TransformResult::Kind::kFailed, {}, 0, {}, {}};
+    failNext_ = false;
+    Apply(model_.TransformFinished(result));
+    std::deque<char16_t> kept;
+    kept.swap(kept_);
+    for (const char16_t c : kept) TypeCharacter(c);
+  }
+
+  void ExpectNoModal() {
+    for (const Modal& modal : modals_) {
+      ADD_FAILURE() << (modal.dialog ? "the second-entry dialog"
+                                     : "a message box: " + Utf8(modal.text))
+                    << " opened unasked";
+    }
+    modals_.clear();
+  }
+
+  bool Enabled(FormControl control) const {
+    if (control == FormControl::kEncodeButton) return buttons_.button1Enabled;
+    if (control == FormControl::kDecodeButton) return buttons_.button2Enabled;
+    return true;
+  }
+
+  void Click(const std::string& name) {
+    if (name == "note") {
+      ASSERT_TRUE(textNote_) << "no note to click";
+      Apply(model_.NoteClicked(FormBox::kTextBox));
+      return;
+    }
+    const FormControl control = ControlNamed(name);
+    if (!Enabled(control)) return;  // a disabled button takes no click
+    focus_ = control;
+    if (control == FormControl::kPassphraseBox || control == FormControl::kTextBox) {
+      Box& box = control == FormControl::kPassphraseBox ? passphrase_ : text_;
+      box.start = box.text.size();
+      box.length = 0;
+      return;
+    }
+    const Command command = control == FormControl::kEncodeButton   ? Command::kEncode
+                            : control == FormControl::kDecodeButton ? Command::kDecode
+                                                                    : Command::kClear;
+    Apply(model_.Pressed(command));
+  }
+
+  // The box at the focus takes a piece of text, through the passphrase rule in the passphrase box.
+  void Insert(std::u16string_view piece) {
+    if (focus_ == FormControl::kTextBox) {
+      text_.Insert(piece);
+      Apply(model_.TextEdited(text_.text.size()));
+    } else if (focus_ == FormControl::kPassphraseBox) {
+      SecretU16String taken(piece);
+      if (!TakePassphrasePiece(taken)) {
+        Apply(model_.PassphraseRefused());
+        return;
+      }
+      passphrase_.Insert(taken);
+      Apply(model_.PassphraseEdited(passphrase_.text.size()));
+    }
+  }
+
+  void TypeCharacter(char16_t c) {
+    if (transform_) {
+      kept_.push_back(c);
+      return;
+    }
+    KeyPress key{KeyPress::Key::kOther, 0, false, false, false, false, focus_};
+    if (c == u'\n') key.key = KeyPress::Key::kEnter;
+    if (c == u' ') key.key = KeyPress::Key::kSpace;
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+      key.key = KeyPress::Key::kLetter;
+      key.letter = static_cast<char16_t>(c | 0x20);
+      key.shift = c < u'a';
+    }
+    const FormOutcome outcome = model_.KeyPressed(key);
+    Apply(outcome);
+    if (outcome.keyTaken) return;
+    if (c == u'\n' && focus_ != FormControl::kTextBox) return;  // a one-line box takes no break
+    Insert(std::u16string_view(&c, 1));
+  }
+
+  void Paste(const std::u16string& text) {
+    const FormOutcome outcome =
+        model_.KeyPressed({KeyPress::Key::kLetter, u'v', false, true, false, false, focus_});
+    Apply(outcome);
+    if (!outcome.keyTaken) Insert(text);
+  }
+
+  void PressKey(const std::string& chord, int repeats) {
+    KeyPress key{KeyPress::Key::kOther, 0, false, false, false, false, focus_};
+    std::string name = chord;
+    for (std::size_t plus; (plus = name.find('+')) != std::string::npos; name.erase(0, plus + 1)) {
+      const std::string modifier = name.substr(0, plus);
+      (modifier == "ctrl" ? key.ctrl : modifier == "alt" ? key.alt : key.shift) = true;
+    }
+    if (name == "enter") key.key = KeyPress::Key::kEnter;
+    if (name == "space") key.key = KeyPress::Key::kSpace;
+    if (name.size() == 1) {
+      key.key = KeyPress::Key::kLetter;
+      key.letter = static_cast<char16_t>(name[0]);
+    }
+    for (int press = 0; press <= repeats; ++press) {
+      key.autoRepeat = press > 0;
+      key.at = focus_;
+      const FormOutcome outcome = model_.KeyPressed(key);
+      Apply(outcome);
+      if (outcome.keyTaken) continue;
+      if (name == "tab") MoveFocus(key.shift);
+      const bool plain = !key.ctrl && !key.alt;
+      if (plain && name == "enter" && focus_ == FormControl::kTextBox) Insert(u"\n");
+      if (plain && name == "space") Insert(u" ");
+    }
+  }
+
+  // What the toolkit does with Tab: the next enabled control in the model's order.
+  void MoveFocus(bool backwards) {
+    std::size_t at = 0;
+    while (kTabOrder[at] != focus_) ++at;
+    do {
+      at = (at + (backwards ? kTabOrder.size() - 1 : 1)) % kTabOrder.size();
+    } while (!Enabled(kTabOrder[at]));
+    focus_ = kTabOrder[at];
+  }
+
+  void Answer(const std::u16string& typed, bool confirm) {
+    ASSERT_FALSE(modals_.empty()) << "no dialog opened";
+    ASSERT_TRUE(modals_.front().dialog) << "a message box opened, not the dialog";
+    modals_.pop_front();
+    SecretU16String repeated(typed);
+    if (!TakePassphrasePiece(repeated)) repeated.clear();
+    Apply(confirm ? model_.SecondEntryAnswered(passphrase_.text, repeated)
+                  : model_.SecondEntryCancelled());
+  }
+
+  void Expect(const std::string& field, const std::string& value, const std::string& more) {
+    if (field == "text") {
+      EXPECT_EQ(Utf8(WithNewlines(text_.text)), value);
+    } else if (field == "passphrase") {
+      EXPECT_EQ(Utf8(passphrase_.text), value);
+    } else if (field == "buttons") {
+      EXPECT_EQ(buttons_.button1Enabled, value == "on");
+      EXPECT_EQ(buttons_.button2Enabled, value == "on");
+    } else if (field == "focus") {
+      EXPECT_EQ(NameOf(focus_), value);
+    } else if (field == "selection") {
+      ASSERT_TRUE(focus_ == FormControl::kPassphraseBox || focus_ == FormControl::kTextBox);
+      const Box& box = focus_ == FormControl::kPassphraseBox ? passphrase_ : text_;
+      EXPECT_EQ(box.start, std::stoul(value));
+      EXPECT_EQ(box.length, std::stoul(more));
+    } else if (field == "note" || field == "passphrase-note") {
+      const std::optional<std::u16string>& note = field == "note" ? textNote_ : passphraseNote_;
+      EXPECT_EQ(note ? Utf8(*note) : "none", value);
+    } else if (field == "wrap") {
+      const char* names[] = {"off", "anywhere", "words"};
+      EXPECT_EQ(names[static_cast<int>(wrap_)], value);
+    } else {
+      ADD_FAILURE() << "unknown expectation " << field;
+    }
+  }
+
+  FormModel model_;
+  Box passphrase_;
+  Box text_;
+  FormControl focus_ = FormControl::kPassphraseBox;
+  ButtonStates buttons_{true, true};  // Opened() must say otherwise
+  TextWrap wrap_ = TextWrap::kWordBoundaries;
+  std::optional<std::u16string> passphraseNote_;
+  std::optional<std::u16string> textNote_;
+  std::deque<Modal> modals_;
+  std::optional<Direction> transform_;
+  std::deque<char16_t> kept_;
+  bool failNext_ = false;
+};
+
+class WindowScenarios : public testing::TestWithParam<Scenario> {};
+
+TEST_P(WindowScenarios, ReplayThroughTheModel) {
+  ModelWindow window;
+  for (const ScenarioStep& step : GetParam().steps) window.Run(step);
+  window.End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowScenarios,
+                         testing::ValuesIn(test::ScenariosFor(
+                             test::ReadScenarios(test::DataPath("window-scenarios.txt")), "model")),
+                         [](const testing::TestParamInfo<Scenario>& info) {
+                           return "line" + info.param.where.substr(info.param.where.rfind(':') + 1);
+                         });
+
+}  // namespace
+}  // namespace velorna
