@@ -45,9 +45,8 @@ Text ClipboardText(HWND owner) {
   return text;
 }
 
-// A refused edit: the beep here, the note from the box's parent, which knows where to show it.
+// A refused edit: the box's parent gives the beep and the note.
 void Refuse(HWND box) {
-  MessageBeep(MB_OK);
   SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), kPassphraseRefused),
                reinterpret_cast<LPARAM>(box));
 }
@@ -107,11 +106,6 @@ bool IsTextBoxControlKey(WPARAM key) {
          key == 'Y';
 }
 
-bool IsRedoKey(WPARAM key) {
-  return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
-         (key == 'Y' || (key == 'Z' && GetKeyState(VK_SHIFT) < 0));
-}
-
 // Ctrl+V and Shift+Insert, which the rich edit control would handle without a WM_PASTE.
 bool IsPasteKey(WPARAM key) {
   const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -144,10 +138,6 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
       return code;
     }
     case WM_KEYDOWN:
-      if (IsRedoKey(wParam)) {
-        SendMessageW(box, EM_REDO, 0, 0);
-        return 0;
-      }
       if (IsPasteKey(wParam)) {
         SendMessageW(box, WM_PASTE, 0, 0);
         return 0;

@@ -33,7 +33,7 @@ inline constexpr WORD kPassphraseRefused = 0x7F00;
 
 // The text box: Windows' rich edit control in plain-text mode, made once so that its undo history
 // stays. Tab moves on instead of typing a tab, no length cap, the edit control's right-click menu,
-// Ctrl+Y and Ctrl+Shift+Z redo, and it reports every change of its text (EN_CHANGE).
+// and it reports every change of its text (EN_CHANGE).
 HWND CreateTextBox(HWND parent, int id);
 
 // The text box's whole text as the commands read it. The box keeps one kind of line break, the

@@ -6,7 +6,7 @@ namespace velorna::win32 {
 int RunMessageLoop(TForm1& form) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!form.PressAccessKey(message) && !IsDialogMessageW(form.Handle(), &message)) {
+    if (!form.TakeKey(message) && !IsDialogMessageW(form.Handle(), &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

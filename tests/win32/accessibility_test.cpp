@@ -200,7 +200,7 @@ TEST_F(AccessibilityTest, TheFormsObjectsAreItsControlsWithNoBevels) {
   EXPECT_EQ(windows, controls);
 }
 
-TEST_F(AccessibilityTest, EachNoteIsAnnouncedWithItsText) {
+TEST_F(AccessibilityTest, EachNoteIsAnnouncedWithItsTextEveryTimeItShows) {
   struct Case {
     const char* note;
     std::function<void()> raise;
@@ -218,20 +218,21 @@ TEST_F(AccessibilityTest, EachNoteIsAnnouncedWithItsText) {
        MalformedLinesText({1, {1}})},
   };
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.note);
-    DeliverEvents();
-    seen.clear();
-    each.raise();
-    DeliverEvents();
-    ASSERT_EQ(form_->CurrentNote().Text(), each.text);
-    HWND balloon = form_->CurrentNote().Balloon();
-    bool announced = false;
-    for (const WinEvent& event : seen) {
-      if (event.event != EVENT_OBJECT_LIVEREGIONCHANGED || event.window != balloon) continue;
-      announced = true;
-      EXPECT_EQ(NameFromEvent(event), each.text);
+    // The same note twice in a row is told twice: a reader may have missed the first.
+    for (const int time : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << each.note << ", time " << time);
+      DeliverEvents();
+      seen.clear();
+      each.raise();
+      DeliverEvents();
+      int announced = 0;
+      for (const WinEvent& event : seen) {
+        if (event.event != EVENT_OBJECT_LIVEREGIONCHANGED) continue;
+        ++announced;
+        EXPECT_EQ(NameFromEvent(event), each.text);
+      }
+      EXPECT_EQ(announced, 1) << "live region changes for the note";
     }
-    EXPECT_TRUE(announced) << "no live region change for the note";
   }
 }
 

@@ -106,14 +106,14 @@ struct WindowDriver::Ui {
   std::string failure;
 };
 
-WindowDriver::WindowDriver() : ui_(std::make_unique<Ui>()) {
+WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<Ui>()) {
   settled = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  ui_->thread = std::thread([ui = ui_.get()] {
+  ui_->thread = std::thread([ui = ui_.get(), transform = std::move(transform)] {
     ui->threadId = GetCurrentThreadId();
     const HRESULT ole = OleInitialize(nullptr);
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CatchSettleKey, nullptr, GetCurrentThreadId());
     try {
-      TForm1 form(GetModuleHandleW(nullptr));
+      TForm1 form(GetModuleHandleW(nullptr), transform);
       form.Show(SW_SHOWNORMAL);
       ui->form = form.Handle();
       SetEvent(ui->ready);
@@ -170,31 +170,27 @@ void WindowDriver::Settle() {
   }
 }
 
-void WindowDriver::Keys(std::string_view chords) {
-  std::size_t start = 0;
-  while (start < chords.size()) {
-    std::size_t end = chords.find(' ', start);
-    if (end == std::string_view::npos) end = chords.size();
-    const std::string_view chord = chords.substr(start, end - start);
-    start = end + 1;
-    if (chord.empty()) continue;
-    std::vector<WORD> keys;
-    std::size_t from = 0;
-    // "ctrl++" would be ambiguous; the table names no plus key.
-    while (from <= chord.size()) {
-      std::size_t plus = chord.find('+', from);
-      if (plus == std::string_view::npos) plus = chord.size();
-      keys.push_back(VirtualKey(std::string(chord.substr(from, plus - from))));
-      from = plus + 1;
-    }
-    std::vector<INPUT> inputs;
-    for (const WORD key : keys) inputs.push_back(Key(key, false));
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) inputs.push_back(Key(*key, true));
-    Send(inputs.data(), static_cast<UINT>(inputs.size()));
+std::vector<INPUT> WindowDriver::ChordInputs(std::string_view chord, bool down, bool up) {
+  std::vector<WORD> keys;
+  std::size_t from = 0;
+  // "ctrl++" would be ambiguous; no test names the plus key.
+  while (from <= chord.size()) {
+    std::size_t plus = chord.find('+', from);
+    if (plus == std::string_view::npos) plus = chord.size();
+    keys.push_back(VirtualKey(std::string(chord.substr(from, plus - from))));
+    from = plus + 1;
   }
+  std::vector<INPUT> inputs;
+  if (down) {
+    for (const WORD key : keys) inputs.push_back(Key(key, false));
+  }
+  if (up) {
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) inputs.push_back(Key(*key, true));
+  }
+  return inputs;
 }
 
-void WindowDriver::Type(std::u16string_view text) {
+std::vector<INPUT> WindowDriver::TypeInputs(std::u16string_view text) {
   std::vector<INPUT> inputs;
   for (const char16_t unit : text) {
     if (unit == u'\n' || unit == u'\r') {
@@ -205,6 +201,38 @@ void WindowDriver::Type(std::u16string_view text) {
       inputs.push_back(Key(unit, true, true));
     }
   }
+  return inputs;
+}
+
+void WindowDriver::Keys(std::string_view chords, std::u16string_view typedBehind) {
+  std::vector<INPUT> inputs;
+  std::size_t start = 0;
+  while (start < chords.size()) {
+    std::size_t end = chords.find(' ', start);
+    if (end == std::string_view::npos) end = chords.size();
+    if (end > start) {
+      const std::vector<INPUT> chord = ChordInputs(chords.substr(start, end - start), true, true);
+      inputs.insert(inputs.end(), chord.begin(), chord.end());
+    }
+    start = end + 1;
+  }
+  const std::vector<INPUT> typed = TypeInputs(typedBehind);
+  inputs.insert(inputs.end(), typed.begin(), typed.end());
+  if (!inputs.empty()) Send(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+void WindowDriver::Hold(std::string_view chord, int repeats) {
+  std::vector<INPUT> inputs = ChordInputs(chord, true, false);
+  // The keyboard repeats the last key of the chord.
+  const INPUT repeated = inputs.back();
+  for (int i = 0; i < repeats; ++i) inputs.push_back(repeated);
+  const std::vector<INPUT> release = ChordInputs(chord, false, true);
+  inputs.insert(inputs.end(), release.begin(), release.end());
+  Send(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+void WindowDriver::Type(std::u16string_view text) {
+  std::vector<INPUT> inputs = TypeInputs(text);
   if (!inputs.empty()) Send(inputs.data(), static_cast<UINT>(inputs.size()));
 }
 
@@ -311,32 +339,35 @@ std::pair<std::size_t, std::size_t> WindowDriver::Selection(HWND box) const {
   return {start, end};
 }
 
-std::optional<std::pair<std::u16string, HWND>> WindowDriver::Note() const {
+std::optional<HWND> WindowDriver::NoteWindow(HWND control) const {
   for (HWND window : ShownWindows(ui_->threadId)) {
     if (ClassOf(window) != u"tooltips_class32" || GetWindow(window, GW_OWNER) != form_) continue;
+    // A balloon lies at the middle of its control, over its lower edge or just under it; the
+    // passphrase box's ends above the text box.
+    const RECT balloon = ScreenRect(window);
+    const RECT place = ScreenRect(control);
+    const LONG middle = (place.left + place.right) / 2;
+    const LONG height = (balloon.top + balloon.bottom) / 2;
+    if (middle < balloon.left || middle > balloon.right || balloon.top < place.top ||
+        height > place.bottom + 60) {
+      continue;
+    }
+    return window;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> WindowDriver::Note(HWND control) const {
+  if (const auto window = NoteWindow(control)) {
     std::u16string text(1024, u'\0');
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = form_;
     tool.uId = 1;
     tool.lpszText = reinterpret_cast<wchar_t*>(text.data());
-    SendMessageW(window, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(*window, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
     text.resize(text.find(u'\0'));
-    // The balloon points at the middle of its control's lower edge: the control whose edge lies
-    // nearest to it.
-    const RECT balloon = ScreenRect(window);
-    HWND under = nullptr;
-    LONG nearest = LONG_MAX;
-    for (const ControlId id : {kCPassphraseBox, kCStrings}) {
-      const LONG edge = ScreenRect(Control(id)).bottom;
-      const LONG distance =
-          std::min(std::labs(balloon.top - edge), std::labs(balloon.bottom - edge));
-      if (distance < nearest) {
-        nearest = distance;
-        under = Control(id);
-      }
-    }
-    return std::pair{text, under};
+    return text;
   }
   return std::nullopt;
 }

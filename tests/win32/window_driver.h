@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win32/main_window.h"
 
@@ -27,7 +28,7 @@ struct OpenDialog {
 class WindowDriver {
  public:
   // Opens the window, the focus in the passphrase box, and waits until it is in front.
-  WindowDriver();
+  explicit WindowDriver(TransformFunction transform = RunTransform);
   ~WindowDriver();
   WindowDriver(const WindowDriver&) = delete;
   WindowDriver& operator=(const WindowDriver&) = delete;
@@ -35,8 +36,12 @@ class WindowDriver {
   HWND Form() const { return form_; }
   HWND Control(ControlId id) const { return GetDlgItem(form_, id); }
 
-  // Keys, each pressed and released in turn: "ctrl+shift+z", "Tab", "alt+c", "Left", "a".
-  void Keys(std::string_view chord);
+  // Keys, each pressed and released in turn: "ctrl+shift+z", "Tab", "alt+c", "Left", "a". Then
+  // typed, queued behind them before the window takes them: what a person types on while the
+  // window is busy with the keys.
+  void Keys(std::string_view chord, std::u16string_view typedBehind = {});
+  // One key (a chord) held down: pressed, repeated by the keyboard, released.
+  void Hold(std::string_view chord, int repeats);
   // Text typed character by character, as a keyboard layout would make it.
   void Type(std::u16string_view text);
   // A click (left or right button) at a point of a control's client area.
@@ -55,8 +60,9 @@ class WindowDriver {
   HWND Focus() const;
   // The selection of the focused edit box, in its own positions.
   std::pair<std::size_t, std::size_t> Selection(HWND box) const;
-  // The note shown, and the control it lies on; none when hidden.
-  std::optional<std::pair<std::u16string, HWND>> Note() const;
+  // The note shown on a control, and its balloon; none when hidden.
+  std::optional<std::u16string> Note(HWND control) const;
+  std::optional<HWND> NoteWindow(HWND control) const;
   // The modal window open over the form, if any.
   std::optional<OpenDialog> Dialog() const;
   // Waits (a few seconds at most) for the dialog titled title to open.
@@ -64,6 +70,8 @@ class WindowDriver {
 
  private:
   void Send(INPUT* inputs, UINT count);
+  static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);
+  static std::vector<INPUT> TypeInputs(std::u16string_view text);
   void Settle();
 
   struct Ui;
