@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstring>
 #include <cwctype>
 #include <map>
@@ -17,18 +18,20 @@
 namespace velorna::win32 {
 namespace {
 
-// A key no keyboard has, pressed after each step: when the window's thread takes it from its queue,
-// it has handled everything sent before it, whatever modal loop (dialog, message box, menu) runs.
+// A key no keyboard has, pressed after each step with a number of its own (its scan code): when
+// the window's thread takes it from its queue, it has handled everything sent before it, whatever
+// modal loop (dialog, message box, menu) runs.
 constexpr WORD kSettleKey = VK_F24;
 
-HANDLE settled = nullptr;  // set when the settle key arrives; one driver at a time
+std::atomic<int> settledMark{-1};  // the number of the last settle key the window took
 
 LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
   if (code == HC_ACTION && removal == PM_REMOVE &&
       (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
       message->wParam == kSettleKey) {
-    if (message->message == WM_KEYUP) SetEvent(settled);
+    if (message->message == WM_KEYUP)
+      settledMark = static_cast<int>((message->lParam >> 16) & 0xFF);
     message->message = WM_NULL;
   }
   return CallNextHookEx(nullptr, code, removal, lParam);
@@ -107,7 +110,6 @@ struct WindowDriver::Ui {
 };
 
 WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<Ui>()) {
-  settled = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   ui_->thread = std::thread([ui = ui_.get(), transform = std::move(transform)] {
     ui->threadId = GetCurrentThreadId();
     const HRESULT ole = OleInitialize(nullptr);
@@ -149,8 +151,6 @@ WindowDriver::~WindowDriver() {
   PostMessageW(form_, WM_CLOSE, 0, 0);
   ui_->thread.join();
   CloseHandle(ui_->ready);
-  CloseHandle(settled);
-  settled = nullptr;
 }
 
 void WindowDriver::Send(INPUT* inputs, UINT count) {
@@ -161,12 +161,30 @@ void WindowDriver::Send(INPUT* inputs, UINT count) {
 }
 
 // A long command (encoding tens of thousands of characters, laid out again with wrap) may hold the
-// window's thread for a while.
+// window's thread for a while. Input sent while no window of ours was in front (a dialog opening
+// or closing) is lost: the key goes again while the window's thread waits for input.
 void WindowDriver::Settle() {
-  INPUT keys[] = {Key(kSettleKey, false), Key(kSettleKey, true)};
-  SendInput(2, keys, sizeof(INPUT));
-  if (WaitForSingleObject(settled, 120000) != WAIT_OBJECT_0) {
-    throw std::runtime_error("the window did not take its input within 120 s");
+  static int mark = 0;
+  mark = (mark + 1) % 256;
+  const auto sendMark = [] {
+    INPUT keys[] = {Key(kSettleKey, false), Key(kSettleKey, true)};
+    for (INPUT& key : keys) key.ki.wScan = static_cast<WORD>(mark);
+    SendInput(2, keys, sizeof(INPUT));
+  };
+  sendMark();
+  const ULONGLONG deadline = GetTickCount64() + 120000;
+  ULONGLONG again = GetTickCount64() + 2000;
+  while (settledMark != mark) {
+    if (GetTickCount64() > deadline) {
+      throw std::runtime_error("the window did not take its input within 120 s");
+    }
+    Sleep(10);
+    DWORD_PTR answer = 0;
+    if (GetTickCount64() > again &&
+        SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_BLOCK, 100, &answer) != 0) {
+      sendMark();
+      again = GetTickCount64() + 2000;
+    }
   }
 }
 
@@ -393,10 +411,15 @@ std::optional<OpenDialog> WindowDriver::Dialog() const {
 }
 
 std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) const {
-  for (int tries = 0; tries < 100; ++tries) {
-    if (auto dialog = Dialog(); dialog && dialog->title == title) return dialog;
+  // Keys go to the window in front: the dialog, once it is there.
+  for (int tries = 0; tries < 200; ++tries) {
+    if (auto dialog = Dialog();
+        dialog && dialog->title == title && GetForegroundWindow() == dialog->window) {
+      return dialog;
+    }
     Sleep(50);
   }
+  if (auto dialog = Dialog(); dialog && dialog->title == title) return dialog;
   return std::nullopt;
 }
 
