@@ -2,13 +2,9 @@
 // The window driven as a person would, through the keyboard, the mouse and the clipboard (the
 // system's input queue), against Windows' rich edit control: the editing that the control owns
 // (typing, arrows, selection by keys and mouse, its menu, its undo), what the window adds to it
-// (redo on both keys, formatting keys that do nothing in plain text, a command as one undo step),
-// and a long line through both commands.
-// clang-format off
+// (redo on both keys, a command as one undo step), and a long line through both commands. (Wine's
+// rich edit has no formatting keys, so their being off is not tried here.)
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <richedit.h>  // after windows.h, which it needs
-// clang-format on
 
 #include <string>
 
@@ -46,21 +42,6 @@ TEST_F(WindowInputTest, TypingArrowsAndShiftArrowsEditAtTheCaret) {
   EXPECT_EQ(window_.Text(), u"ciX mondo\rrig");
   window_.Keys("ctrl+z ctrl+shift+z");
   EXPECT_EQ(window_.Text(), u"ciX mondo\rrig") << "Ctrl+Shift+Z redoes, never undoes";
-}
-
-TEST_F(WindowInputTest, FormattingKeysChangeNothingInThePlainTextBox) {
-  ClickInto(kCStrings);
-  window_.Type(u"riga");
-  // Centre, right, justify, line spacing: the rich edit control's, not a plain text box's.
-  window_.Keys("ctrl+e ctrl+r ctrl+j ctrl+5 ctrl+2 ctrl+shift+l");
-  PARAFORMAT2 format{};
-  format.cbSize = sizeof format;
-  SendMessageW(window_.Control(kCStrings), EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
-  EXPECT_EQ(format.wAlignment, PFA_LEFT);
-  EXPECT_EQ(format.bLineSpacingRule, 0);
-  EXPECT_EQ(window_.Text(), u"riga");
-  window_.Keys("ctrl+z");
-  EXPECT_EQ(window_.Text(), u"") << "typing was the one step";
 }
 
 TEST_F(WindowInputTest, TheMouseSelectsAndTheMenuCutsCopiesAndPastes) {
