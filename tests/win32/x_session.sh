@@ -9,14 +9,15 @@
 wine_run=$(dirname "${BASH_SOURCE[0]}")/wine-run.sh
 
 # Runs COMMAND until it succeeds, for at most SECONDS; past that the test fails, naming WHAT it
-# waited for. (Not in a command substitution: fail would end only that subshell.)
-# usage: wait_until SECONDS WHAT COMMAND [ARGUMENTS...]
+# waited for, followed by the file wait_log names if it is set. (Not in a command substitution:
+# fail would end only that subshell.)
+# usage: [wait_log=FILE] wait_until SECONDS WHAT COMMAND [ARGUMENTS...]
 wait_until() {
   local limit=$1 what=$2
   shift 2
   local deadline=$((SECONDS + limit))
   until "$@"; do
-    ((SECONDS < deadline)) || fail "waited $limit s for $what"
+    ((SECONDS < deadline)) || fail "waited $limit s for $what${wait_log:+: $(cat "$wait_log" 2>/dev/null)}"
     sleep 0.2
   done
 }
@@ -47,7 +48,7 @@ trap cleanup EXIT
 # A display of our own; Xvfb names the free number it took.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-wait_until 30 "Xvfb to take a display: $(cat "$work/xvfb.log")" test -s "$work/display"
+wait_log=$work/xvfb.log wait_until 30 "Xvfb to take a display" test -s "$work/display"
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
@@ -56,7 +57,7 @@ export DISPLAY
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 30 "the window manager to start: $(cat "$work/openbox.log")" window_manager_runs
+wait_log=$work/openbox.log wait_until 30 "the window manager to start" window_manager_runs
 
 # The ids of the windows titled exactly $1 that a person sees: mapped and framed by the window
 # manager (Wine's short-lived helper windows are neither). Status 1 when there is none. A window
@@ -82,7 +83,7 @@ running() { kill -0 "$1" 2>/dev/null; }
 window_or_end() { shown_windows "$1" >/dev/null || { [ -n "$2" ] && ! running "$2"; }; }
 wait_for_window() {
   local name=$1 log=$3 pid=${4:-} status
-  wait_until "$2" "a window titled $name: $(cat "$log" 2>/dev/null)" window_or_end "$name" "$pid"
+  wait_log=$log wait_until "$2" "a window titled $name" window_or_end "$name" "$pid"
   if [ -n "$pid" ] && ! running "$pid"; then
     wait "$pid" && status=0 || status=$?
     fail "the program ended with status $status before its window titled $name showed: $(cat "$log")"
