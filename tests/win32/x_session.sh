@@ -22,6 +22,9 @@ wait_until() {
   done
 }
 
+# Whether process $1 still runs.
+running() { kill -0 "$1" 2>/dev/null; }
+
 # Wine's clipboard and desktop belong to the display of the prefix's first program, so the window
 # tests get a prefix of their own, and every program in it ends with the test.
 export VELORNA_WINEPREFIX
@@ -47,17 +50,24 @@ trap cleanup EXIT
 
 # A display of our own; Xvfb names the free number it took.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
+xvfb=$!
+pids+=("$xvfb")
 wait_log=$work/xvfb.log wait_until 30 "Xvfb to take a display" test -s "$work/display"
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
+display_answers() { xprop -root >/dev/null 2>&1; }
+wait_log=$work/xvfb.log wait_until 30 "the display $DISPLAY to answer" display_answers
 
 # The window manager, which gives windows the focus and activation a desktop would; windows
 # mapped before it runs would be left without.
 openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+openbox=$!
+pids+=("$openbox")
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_log=$work/openbox.log wait_until 30 "the window manager to start" window_manager_runs
+window_manager_runs_or_ended() { window_manager_runs || ! running "$openbox"; }
+wait_log=$work/openbox.log wait_until 30 "the window manager to start" window_manager_runs_or_ended
+running "$openbox" || fail "the window manager ended: $(cat "$work/openbox.log"); Xvfb $(
+  running "$xvfb" && echo runs || echo "has ended: $(cat "$work/xvfb.log")")"
 
 # The ids of the windows titled exactly $1 that a person sees: mapped and framed by the window
 # manager (Wine's short-lived helper windows are neither). Status 1 when there is none. A window
@@ -72,9 +82,6 @@ shown_windows() {
   done
   return $found
 }
-
-# Whether process $1 (the Unix side of a Wine program) still runs.
-running() { kill -0 "$1" 2>/dev/null; }
 
 # Waits at most SECONDS until a window titled NAME shows; when program PID (a child of this
 # shell) is given, fails at once if it ends first, with its status and LOG. The window's id is
