@@ -48,8 +48,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; Xvfb names the free number it took.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A display of our own; Xvfb names the free number it took. Without -noreset it would reset
+# whenever its last client leaves, refusing connections meanwhile: a look at the display just as
+# the window manager connects would shut the manager out.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 pids+=("$xvfb")
 wait_log=$work/xvfb.log wait_until 30 "Xvfb to take a display" test -s "$work/display"
