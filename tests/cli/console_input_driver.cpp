@@ -101,7 +101,14 @@ int wmain(int argc, wchar_t** argv) {
                       &startup, &process)) {
     return Failed("cannot start the program");
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  // A program that never ends (one still waiting for input it did not get) ends the driver,
+  // saying so, well within the test's own limit.
+  constexpr DWORD kLimitMilliseconds = 120000;
+  if (WaitForSingleObject(process.hProcess, kLimitMilliseconds) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, kDriverFailed);
+    std::fputs("console_input_driver: waited 120 s for the program to end\n", stderr);
+    return kDriverFailed;
+  }
   DWORD status = kDriverFailed;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);

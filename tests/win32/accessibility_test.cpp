@@ -74,14 +74,30 @@ class AccessibilityTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  // Out-of-context events reach the hook through this thread's messages.
-  static void DeliverEvents() {
+  // Out-of-context events reach the hook through this thread's messages, in the order they were
+  // raised: once a marker event raised now has arrived, every event raised before it has too.
+  void DeliverEvents() {
+    static LONG markers = 0;
+    const LONG marker = ++markers;
+    NotifyWinEvent(kMarkerEvent, form_->Handle(), OBJID_CLIENT, marker);
+    const auto arrived = [marker] {
+      return std::any_of(seen.begin(), seen.end(), [marker](const WinEvent& each) {
+        return each.event == kMarkerEvent && each.child == marker;
+      });
+    };
+    const ULONGLONG deadline = GetTickCount64() + 10000;
     MSG message;
-    for (int round = 0; round < 5; ++round) {
+    while (!arrived()) {
+      if (GetTickCount64() > deadline) {
+        ADD_FAILURE() << "waited 10 s for the events raised so far to reach the hook";
+        return;
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-      Sleep(20);
     }
   }
+  // An event of the application's own range, which nothing else raises.
+  static constexpr DWORD kMarkerEvent = EVENT_AIA_START + 1;
 
   HWND Control(ControlId id) const { return GetDlgItem(form_->Handle(), id); }
   // Whether the hook saw event for a control's object since the last seen.clear().
