@@ -14,6 +14,7 @@
 
 #include "win32/edit_boxes.h"
 #include "win32/message_loop.h"
+#include "win32/repeat_passphrase_dialog.h"
 
 namespace velorna::win32 {
 namespace {
@@ -23,7 +24,8 @@ namespace {
 // modal loop (dialog, message box, menu) runs.
 constexpr WORD kSettleKey = VK_F24;
 
-std::atomic<int> settledMark{-1};  // the number of the last settle key the window took
+std::atomic<int> settledMark{-1};      // the number of the last settle key the window took
+std::atomic<HWND> settledAt{nullptr};  // the window that the keyboard gave it to
 
 LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
@@ -135,11 +137,19 @@ WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<U
   form_ = ui_->form;
   // Keys go to the window in front, as they would from a keyboard.
   for (int tries = 0; GetForegroundWindow() != form_; ++tries) {
-    if (tries == 100) throw std::runtime_error("the window did not come to the front in 10 s");
+    if (tries == 100) {
+      PostMessageW(form_, WM_CLOSE, 0, 0);
+      ui_->thread.join();
+      throw std::runtime_error("the window did not come to the front in 10 s");
+    }
     SetForegroundWindow(form_);
     Sleep(100);
   }
-  Settle();
+  if (!WaitForKeyboard(form_)) {
+    PostMessageW(form_, WM_CLOSE, 0, 0);
+    ui_->thread.join();
+    throw std::runtime_error("the keyboard did not reach the window in 5 s");
+  }
 }
 
 WindowDriver::~WindowDriver() {
@@ -410,17 +420,57 @@ std::optional<OpenDialog> WindowDriver::Dialog() const {
   return std::nullopt;
 }
 
-std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) const {
-  // Keys go to the window in front: the dialog, once it is there.
-  for (int tries = 0; tries < 200; ++tries) {
-    if (auto dialog = Dialog();
-        dialog && dialog->title == title && GetForegroundWindow() == dialog->window) {
+std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (auto dialog = Dialog(); dialog && dialog->title == title) {
+      if (!WaitForKeyboard(dialog->window)) return std::nullopt;
       return dialog;
     }
     Sleep(50);
   }
-  if (auto dialog = Dialog(); dialog && dialog->title == title) return dialog;
   return std::nullopt;
+}
+
+// The system says which window is in front before Wine hands it the keyboard: the settle key
+// tells where keys go now.
+bool WindowDriver::WaitForKeyboard(HWND window) {
+  for (int tries = 0; tries < 50; ++tries) {
+    Settle();
+    // A window in front whose focus is nowhere yet takes the keys itself.
+    const HWND at = settledAt;
+    if (at ? GetAncestor(at, GA_ROOT) == window : GetForegroundWindow() == window) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// A dialog that has just come to the front may lose input that the system sent it while it came
+// (Wine hands the keyboard over after it says so): what did not arrive is sent again.
+bool WindowDriver::AnswerSecondEntry(std::u16string_view typed, bool ok) {
+  const auto dialog = WaitForDialog(u"Ripeti la password");
+  if (!dialog) return false;
+  HWND box = GetDlgItem(dialog->window, kRepeatedPassphraseBox);
+  for (int tries = 0; GetWindowTextLengthW(box) != static_cast<int>(typed.size()); ++tries) {
+    if (tries == 5) return false;
+    Keys("ctrl+a");
+    Type(typed);
+  }
+  HWND button = GetDlgItem(dialog->window, ok ? IDOK : IDCANCEL);
+  RECT client{};
+  GetClientRect(button, &client);
+  for (int tries = 0; IsWindow(dialog->window); ++tries) {
+    if (tries == 5) return false;
+    Click(button, {client.right / 2, client.bottom / 2});
+  }
+  return Dialog() || WaitForKeyboard(form_);
+}
+
+bool WindowDriver::CloseMessageBox(const OpenDialog& box) {
+  for (int tries = 0; IsWindow(box.window); ++tries) {
+    if (tries == 5) return false;
+    Keys("enter");
+  }
+  return Dialog() || WaitForKeyboard(form_);
 }
 
 }  // namespace velorna::win32

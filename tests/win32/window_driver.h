@@ -65,14 +65,21 @@ class WindowDriver {
   std::optional<HWND> NoteWindow(HWND control) const;
   // The modal window open over the form, if any.
   std::optional<OpenDialog> Dialog() const;
-  // Waits (a few seconds at most) for the dialog titled title to open.
-  std::optional<OpenDialog> WaitForDialog(std::u16string_view title) const;
+  // Waits (a few seconds at most) for the dialog titled title to open and come to the front.
+  std::optional<OpenDialog> WaitForDialog(std::u16string_view title);
+  // Answers "Ripeti la password" as a person would: typed into its box, then a click on OK or
+  // Annulla. False when it did not open, or did not take the answer.
+  bool AnswerSecondEntry(std::u16string_view typed, bool ok);
+  // Closes a message box with Enter; false when it stayed open.
+  bool CloseMessageBox(const OpenDialog& box);
 
  private:
   void Send(INPUT* inputs, UINT count);
   static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);
   static std::vector<INPUT> TypeInputs(std::u16string_view text);
   void Settle();
+  // Waits until keys go to window (or one of its controls); false after a few seconds.
+  bool WaitForKeyboard(HWND window);
 
   struct Ui;
   std::unique_ptr<Ui> ui_;

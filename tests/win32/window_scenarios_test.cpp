@@ -116,9 +116,13 @@ class Replay {
 
   void Click(const std::string& what) {
     if (what == "note") {
-      const auto note = window_.NoteWindow(window_.Control(kCStrings));
-      ASSERT_TRUE(note) << "no note on the text box to click";
-      window_.Click(*note, Middle(*note));
+      // Sent again while the note shows: a click sent as the balloon came up may not reach it.
+      HWND box = window_.Control(kCStrings);
+      ASSERT_TRUE(window_.NoteWindow(box)) << "no note on the text box to click";
+      for (int tries = 0; const auto note = window_.NoteWindow(box); ++tries) {
+        ASSERT_LT(tries, 3) << "the note stayed after clicks on it";
+        window_.Click(*note, Middle(*note));
+      }
       return;
     }
     HWND control = ControlNamed(what);
@@ -129,18 +133,15 @@ class Replay {
   }
 
   void Answer(const ScenarioStep& step) {
-    const auto dialog = window_.WaitForDialog(u"Ripeti la password");
-    ASSERT_TRUE(dialog) << "line " << step.line << ": no dialog to answer";
-    window_.Type(Utf16(step.args.at(0)));
-    HWND button = GetDlgItem(dialog->window, step.args.at(1) == "ok" ? IDOK : IDCANCEL);
-    window_.Click(button, Middle(button));
+    ASSERT_TRUE(window_.AnswerSecondEntry(Utf16(step.args.at(0)), step.args.at(1) == "ok"))
+        << "line " << step.line << ": no dialog to answer, or it did not take the answer";
   }
 
   void Close(const ScenarioStep& step) {
     const auto box = window_.WaitForDialog(u"Velorna");
     ASSERT_TRUE(box) << "line " << step.line << ": no message box";
     EXPECT_EQ(Shown(box->text), Shown(Utf16(step.args.at(0))));
-    window_.Keys("enter");
+    ASSERT_TRUE(window_.CloseMessageBox(*box)) << "line " << step.line << ": it stayed open";
   }
 
   void Expect(const ScenarioStep& step) {
