@@ -99,9 +99,12 @@ windows: web
 	cmake --build build-windows --target setup
 
 # Their tests under Wine, and the window driven under Xvfb and compared with the Linux CLI.
-test-windows: windows
+.PHONY: windows-test-setup
+windows-test-setup: windows
 	cmake -S . -B build-windows-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-windows-host -j $(JOBS) --target velorna-cli
+
+test-windows: windows-test-setup
 	cd build-windows && ctest --output-on-failure -j $(JOBS)
 
 .PHONY: web test-web
@@ -117,14 +120,31 @@ web:
 # The page in Debian's chromium, driven by Playwright (npm's playwright-core), in its firefox-esr
 # over WebDriver BiDi (npm's puppeteer-core) and in WebKit through WebKitWebDriver, against this
 # tree's own velorna-cli built in build-web-host/. No browser is downloaded.
-test-web: web
+WEB_TEST_ENV = VELORNA_WEB_BUILD=$(CURDIR)/build-web VELORNA_CLI=$(CURDIR)/build-web-host/cli/velorna-cli
+.PHONY: web-test-setup
+web-test-setup: web
 	scripts/deps.sh build web-test
 	command -v npm >/dev/null || scripts/deps.sh npm
 	cmake -S . -B build-web-host -DVELORNA_BUILD_GUI=OFF -DVELORNA_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-web-host -j $(JOBS) --target velorna-cli
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-	VELORNA_WEB_BUILD=$(CURDIR)/build-web VELORNA_CLI=$(CURDIR)/build-web-host/cli/velorna-cli \
-	  node --test --test-concurrency=1 tests/web/
+
+test-web: web-test-setup
+	$(WEB_TEST_ENV) node --test --test-concurrency=1 tests/web/
+
+# The tests that drive windows, REPEAT times in a row (each run stops at its first failure): a
+# wait that hopes instead of waiting for its condition fails here sooner or later. Slow (about an
+# hour at 20 on two cores), so not part of CI; best run on a machine as loaded as CI's.
+REPEAT ?= 20
+.PHONY: test-repeat
+test-repeat: build windows-test-setup web-test-setup
+	cd build && ctest --output-on-failure --repeat until-fail:$(REPEAT) -L window
+	cd build-windows && ctest --output-on-failure --repeat until-fail:$(REPEAT) -R 'windows\.'
+	for run in $$(seq $(REPEAT)); do \
+	  echo "page tests, run $$run of $(REPEAT)"; \
+	  $(WEB_TEST_ENV) node --test --test-concurrency=1 tests/web/ >build-web/repeat.log 2>&1 || \
+	    { cat build-web/repeat.log; exit 1; }; \
+	done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

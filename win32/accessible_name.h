@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A control's accessible name in place of its caption, for a caption that is drawn for the eye
-// ("^ Svuota ^") but would be read out with its marks; and for the window's own text box, which
-// the system takes for a bare client area, the role and value of a text box too. Everything else a
-// screen reader asks of the control (state, place, its default action) stays the system's own.
+// ("^ Svuota ^") but would be read out with its marks. Everything else a screen reader asks of the
+// control (role, state, place, its default action) stays the system's own.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+struct IAccPropServices;  // oleacc.h
 
 namespace velorna::win32 {
 
@@ -16,10 +17,14 @@ namespace velorna::win32 {
 // apartment for clients in other processes to reach it.
 void SetAccessibleName(HWND control, std::u16string name);
 
-// Once for the text box of win32/text_box.h, in place of SetAccessibleName: it reads as an
-// editable text named name whose value is its whole text (line breaks as CR LF, as the system's
-// edit control gives them); a value set through accessibility replaces the text as one edit that
-// Ctrl+Z takes back. The box itself tells of changes of its text (EVENT_OBJECT_VALUECHANGE).
-void MakeAccessibleTextBox(HWND box, std::u16string name);
+// For a control that answers screen readers itself (the rich edit control: its own text objects
+// for UI Automation and MSAA): its name as an annotation of the system's, which leaves those
+// objects whole. Windows keeps annotations until the control goes; Wine has none, so there the
+// control goes unnamed.
+void AnnotateAccessibleName(HWND control, const std::u16string& name);
+
+// The system's annotations of accessible objects (the caller releases them); none without COM on
+// this thread, or on Wine.
+IAccPropServices* AccessibilityAnnotations();
 
 }  // namespace velorna::win32

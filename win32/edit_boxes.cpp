@@ -2,15 +2,23 @@
 #include "win32/edit_boxes.h"
 
 #include <commctrl.h>
+#include <richedit.h>
+#include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/passphrase_rule.h"
+#include "win32/edit_menu.h"
 #include "win32/failure_box.h"
-#include "win32/text_box.h"
 
 namespace velorna::win32 {
 namespace {
+
+// The largest text a rich edit control takes: no cap of the window's own.
+constexpr LPARAM kNoTextLimit = 0x7FFFFFFE;
+// UTF-16 little-endian, for the rich edit control's text calls.
+constexpr UINT kUtf16CodePage = 1200;
 
 void SelectAll(HWND box) {
   SendMessageW(box, EM_SETSEL, 0, -1);
@@ -37,9 +45,8 @@ Text ClipboardText(HWND owner) {
   return text;
 }
 
-// A refused edit: the beep here, the note from the box's parent, which knows where to show it.
+// A refused edit: the box's parent gives the beep and the note.
 void Refuse(HWND box) {
-  MessageBeep(MB_OK);
   SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), kPassphraseRefused),
                reinterpret_cast<LPARAM>(box));
 }
@@ -89,6 +96,67 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
+// The keys with Ctrl that the text box takes: editing, moving and selecting. The rich edit control
+// gives the others a meaning of its own in plain text too (Ctrl+E centres every line, Ctrl+5 spaces
+// them, Ctrl+Shift+Z undoes), which no plain text box has. Ctrl with Alt is AltGr, which types.
+bool IsTextBoxControlKey(WPARAM key) {
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return true;
+  const bool letterOrSign = (key >= '0' && key <= 'Z') || (key >= VK_OEM_1 && key <= VK_OEM_102);
+  return !letterOrSign || key == 'A' || key == 'C' || key == 'X' || key == 'V' || key == 'Z' ||
+         key == 'Y';
+}
+
+// Ctrl+V and Shift+Insert, which the rich edit control would handle without a WM_PASTE.
+bool IsPasteKey(WPARAM key) {
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  return (key == 'V' && control && !shift) || (key == VK_INSERT && shift && !control);
+}
+
+// A paste into the text box. The box has one line break of its own, the paragraph break, into
+// which it turns LF, CR LF and a CR alone; it would show U+2028 and U+2029 as no break at all,
+// though the commands end a line there, so they become its break too: every line a user sees is
+// a line for the commands.
+void PasteText(HWND box) {
+  std::u16string text = ClipboardText<std::u16string>(GetParent(box));
+  std::replace_if(
+      text.begin(), text.end(), [](char16_t unit) { return unit == 0x2028 || unit == 0x2029; },
+      u'\r');
+  ReplaceSelection(box, text.c_str());
+}
+
+LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  switch (message) {
+    case WM_GETDLGCODE: {
+      // Enter makes a line break; Tab moves on to the next control.
+      LRESULT code = DefSubclassProc(box, message, wParam, lParam);
+      const auto* keyMessage = reinterpret_cast<const MSG*>(lParam);
+      if (keyMessage && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB) {
+        code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+      }
+      return code;
+    }
+    case WM_KEYDOWN:
+      if (IsPasteKey(wParam)) {
+        SendMessageW(box, WM_PASTE, 0, 0);
+        return 0;
+      }
+      if (!IsTextBoxControlKey(wParam)) return 0;
+      break;
+    case WM_PASTE:
+      Guarded(GetParent(box), [box] { PasteText(box); });
+      return 0;
+    case WM_CONTEXTMENU:
+      SetFocus(box);
+      ShowEditMenu(box, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
 }  // namespace
 
 void MakePassphraseBox(HWND box) {
@@ -98,21 +166,47 @@ void MakePassphraseBox(HWND box) {
 }
 
 HWND CreateTextBox(HWND parent, int id) {
-  HWND box = CreateTextBoxWindow(parent, id);
+  // Windows' rich edit control (4.1 on), loaded here rather than linked, as its class lives in its
+  // DLL alone.
+  static const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
+  if (!richEdit) throw std::runtime_error("Unable to load the text box (msftedit.dll)");
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                 ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             nullptr, nullptr);
   if (!box) throw std::runtime_error("Unable to create the window's controls");
+  // Plain text (no fonts or pictures come in with a paste) with undo over many steps; the mode
+  // can only be set while the box is empty.
+  SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+  SendMessageW(box, EM_EXLIMITTEXT, 0, kNoTextLimit);
+  SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SetTextBoxWrap(box, false);
+  SetWindowSubclass(box, TextBoxProc, 0, 0);
   return box;
 }
 
 std::u16string TextBoxText(HWND box) {
-  return WindowText(box);
+  std::u16string text(TextBoxLength(box), u'\0');
+  GETTEXTEX request{};
+  request.cb = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
+  request.flags = GT_DEFAULT;
+  request.codepage = kUtf16CodePage;
+  const LRESULT copied = SendMessageW(box, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request),
+                                      reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
 }
 
 std::size_t TextBoxLength(HWND box) {
-  return static_cast<std::size_t>(GetWindowTextLengthW(box));
+  GETTEXTLENGTHEX request{GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, kUtf16CodePage};
+  return static_cast<std::size_t>(
+      SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0));
 }
 
 void SetTextBoxWrap(HWND box, bool on) {
-  SendMessageW(box, kTextBoxSetWrap, on, 0);
+  // No target device: 0 wraps at the box's width, 1 gives lines no end.
+  SendMessageW(box, EM_SETTARGETDEVICE, 0, on ? 0 : 1);
 }
 
 void ReplaceAllText(HWND box, const std::u16string& text) {

@@ -31,12 +31,13 @@ void MakePassphraseBox(HWND box);
 // The notification (WM_COMMAND's high word, the box as lParam) of a refused passphrase edit.
 inline constexpr WORD kPassphraseRefused = 0x7F00;
 
-// The text box (win32/text_box.h): made once, so that its undo history stays; Tab moves on instead
-// of typing a tab, Ctrl+A selects all, no length cap, and it reports every change of its text.
+// The text box: Windows' rich edit control in plain-text mode, made once so that its undo history
+// stays. Tab moves on instead of typing a tab, no length cap, the edit control's right-click menu,
+// and it reports every change of its text (EN_CHANGE).
 HWND CreateTextBox(HWND parent, int id);
 
 // The text box's whole text as the commands read it. The box keeps one kind of line break, the
-// CR, whatever a paste brought (LF, CR LF, a CR alone, U+2028 or U+2029): each comes
+// paragraph's CR, whatever a paste brought (LF, CR LF, a CR alone, U+2028 or U+2029): each comes
 // back as a CR, which ends a line for the commands too. Positions in it are the box's own
 // (EM_SETSEL).
 std::u16string TextBoxText(HWND box);
@@ -46,7 +47,7 @@ std::size_t TextBoxLength(HWND box);
 // Wraps the box's lines at its width, or lets them run on with a horizontal scroll.
 void SetTextBoxWrap(HWND box, bool on);
 
-// Replaces a box's whole text as one edit that Ctrl+Z undoes.
+// Replaces a box's whole text as one edit that Ctrl+Z undoes, the caret after it.
 void ReplaceAllText(HWND box, const std::u16string& text);
 
 }  // namespace velorna::win32

@@ -10,11 +10,6 @@
 namespace velorna::win32 {
 namespace {
 
-FailureBoxHook& Hook() {
-  static FailureBoxHook hook;
-  return hook;
-}
-
 // The box is titled like the window: the program's one name.
 const wchar_t* Title() {
   return reinterpret_cast<const wchar_t*>(kProgramTitle.data());
@@ -26,10 +21,6 @@ template <typename MakeText>
 void ShowErrorBox(HWND owner, MakeText makeText) noexcept {
   try {
     const std::u16string text = makeText();
-    if (const FailureBoxHook& hook = Hook()) {
-      hook(text);
-      return;
-    }
     MessageBoxW(owner, reinterpret_cast<const wchar_t*>(text.c_str()), Title(),
                 MB_OK | MB_ICONERROR);
   } catch (...) {
@@ -44,16 +35,16 @@ std::u16string FailureText(std::string_view utf8Message) {
   return WithFullStop(Utf8ToUtf16(utf8Message));
 }
 
-void SetFailureBoxHook(FailureBoxHook hook) {
-  Hook() = std::move(hook);
-}
-
 void ShowFailure(HWND owner, std::string_view message) noexcept {
   ShowErrorBox(owner, [message] { return FailureText(message); });
 }
 
 void ShowFailure(HWND owner, std::u16string_view message) noexcept {
   ShowErrorBox(owner, [message] { return WithFullStop(std::u16string(message)); });
+}
+
+void ShowMessage(HWND owner, std::u16string_view text) noexcept {
+  ShowErrorBox(owner, [text] { return std::u16string(text); });
 }
 
 }  // namespace velorna::win32

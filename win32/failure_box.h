@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <exception>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +20,8 @@ std::u16string FailureText(std::string_view utf8Message);
 void ShowFailure(HWND owner, std::string_view message) noexcept;
 void ShowFailure(HWND owner, std::u16string_view message) noexcept;
 
-// For tests: called with the box's text instead of showing the modal box. Empty: the box.
-using FailureBoxHook = std::function<void(std::u16string_view text)>;
-void SetFailureBoxHook(FailureBoxHook hook);
+// Shows a message that is final as it stands, full stop included, in the same box.
+void ShowMessage(HWND owner, std::u16string_view text) noexcept;
 
 // Runs a handler; whatever it throws is shown over owner instead of propagating.
 template <typename Handler>

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The program's entry: the one window and its message loop until it closes. The loop passes keys
-// to the window's access keys (Alt+C, Alt+D) first and then through IsDialogMessageW, which moves
-// the focus on Tab; neither lets the letter reach a box. The thread joins a COM apartment, through
-// which screen readers in their own processes reach the window's accessible objects.
+// The program's entry: the one window and its message loop until it closes. The thread joins an
+// OLE apartment, through which screen readers in their own processes reach the window's accessible
+// objects and the text box takes text dragged from other programs.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>  // after windows.h, which it needs
@@ -10,26 +9,21 @@
 
 #include "win32/failure_box.h"
 #include "win32/main_window.h"
+#include "win32/message_loop.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  // Without it the window still works; only its accessible names and live notes go unheard.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Without it the window still works; only its accessible names, live notes and dragged text are
+  // lost.
+  const HRESULT ole = OleInitialize(nullptr);
 
   int status = 1;
   velorna::win32::Guarded(nullptr, [&] {
     velorna::win32::TForm1 Form1(instance);
     Form1.Show(showCommand);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (!Form1.PressAccessKey(message) && !IsDialogMessageW(Form1.Handle(), &message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-    }
-    status = static_cast<int>(message.wParam);
+    status = velorna::win32::RunMessageLoop(Form1);
   });
-  if (SUCCEEDED(com)) CoUninitialize();
+  if (SUCCEEDED(ole)) OleUninitialize();
   return status;
 }

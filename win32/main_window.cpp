@@ -2,15 +2,14 @@
 #include "win32/main_window.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "app/cipher_text_check.h"
-#include "app/passphrase_key.h"
-#include "app/transform_lines.h"
 #include "app/window_messages.h"
 #include "win32/accessible_name.h"
 #include "win32/edit_boxes.h"
@@ -68,14 +67,30 @@ HWND CreateControl(HWND parent, ControlId id, const wchar_t* className, const wc
   return control;
 }
 
-// The system's upper case of one character (CharUpperW's form for a single character).
-WPARAM UpperCase(WPARAM character) {
-  return reinterpret_cast<WPARAM>(CharUpperW(reinterpret_cast<LPWSTR>(character)));
+// A key press as the model takes it, from a key message and the keys held with it.
+KeyPress KeyPressOf(const MSG& message, FormControl at) {
+  KeyPress press;
+  const auto key = static_cast<WORD>(message.wParam);
+  if (key >= 'A' && key <= 'Z') {
+    press.key = KeyPress::Key::kLetter;
+    press.letter = static_cast<char16_t>(u'a' + (key - 'A'));
+  } else if (key == VK_RETURN) {
+    press.key = KeyPress::Key::kEnter;
+  } else if (key == VK_SPACE) {
+    press.key = KeyPress::Key::kSpace;
+  }
+  press.alt = GetKeyState(VK_MENU) < 0;
+  press.ctrl = GetKeyState(VK_CONTROL) < 0;
+  press.shift = GetKeyState(VK_SHIFT) < 0;
+  press.autoRepeat = (message.lParam & (1 << 30)) != 0;  // the key was down before
+  press.at = at;
+  return press;
 }
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instance) : instance_(instance) {
+TForm1::TForm1(HINSTANCE instance, TransformFunction transform)
+    : instance_(instance), transform_(std::move(transform)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -118,25 +133,20 @@ void TForm1::Show(int showCommand) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(form_, showCommand);
   UpdateWindow(form_);
-  SetFocus(CPassphraseBox);
+  Handle([this] { return model_.Opened(); });
 }
 
-bool TForm1::PressAccessKey(const MSG& message) {
-  if (message.message != WM_SYSCHAR || (message.hwnd != form_ && !IsChild(form_, message.hwnd))) {
-    return false;
-  }
-  for (HWND button : {Button1, Button2, Button3}) {
-    const std::u16string caption = WindowText(button);
-    const std::size_t marker = caption.find(u'&');
-    if (marker + 1 >= caption.size() ||
-        UpperCase(caption[marker + 1]) != UpperCase(message.wParam)) {
-      continue;
-    }
-    if (IsWindowEnabled(button)) {
-      SendMessageW(form_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(button));
-    }
-    return true;
+bool TForm1::TakeKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  for (const FormControl control : kTabOrder) {
+    if (Control(control) != message.hwnd) continue;
+    bool taken = false;
+    Handle([&] {
+      FormOutcome outcome = model_.KeyPressed(KeyPressOf(message, control));
+      taken = outcome.keyTaken;
+      return outcome;
+    });
+    return taken;
   }
   return false;
 }
@@ -147,7 +157,7 @@ void TForm1::CreateControls() {
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   MakePassphraseBox(CPassphraseBox);
   CStrings = CreateTextBox(form_, kCStrings);
-  MakeAccessibleTextBox(CStrings, u"Testo");  // the Qt window's and the page's name for it
+  AnnotateAccessibleName(CStrings, u"Testo");  // the Qt window's and the page's name for it
   Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",
@@ -219,24 +229,9 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND: {
-      const auto control = reinterpret_cast<HWND>(lParam);
-      const UINT code = HIWORD(wParam);
-      if (control == Button1 && code == BN_CLICKED) {
-        Guarded(form_, [this] { Button1Click(); });
-      } else if (control == Button2 && code == BN_CLICKED) {
-        Guarded(form_, [this] { Button2Click(); });
-      } else if (control == Button3 && code == BN_CLICKED) {
-        Guarded(form_, [this] { Button3Click(); });
-      } else if (control == CPassphraseBox && code == EN_CHANGE) {
-        Guarded(form_, [this] { CPassphraseBoxChange(); });
-      } else if (control == CStrings && code == EN_CHANGE) {
-        Guarded(form_, [this] { CStringsChange(); });
-      } else if (control == CPassphraseBox && code == kPassphraseRefused) {
-        note_.Show(CPassphraseBox, PassphraseRefusalText());
-      }
+    case WM_COMMAND:
+      HandleCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       return 0;
-    }
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC context = BeginPaint(form_, &paint);
@@ -252,13 +247,15 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOVE:
-      // A note stays where it was shown, so it goes when the window moves away from it.
-      note_.Hide();
+      passphraseNote_.FollowControl();
+      textNote_.FollowControl();
       return 0;
     case WM_ACTIVATE:
-      // The window keeps the focus where it was when the user comes back to it.
+      // The window keeps the focus where it was when the user comes back to it; its notes, which
+      // stand over every window, stand aside meanwhile.
+      passphraseNote_.StandAside(LOWORD(wParam) == WA_INACTIVE);
+      textNote_.StandAside(LOWORD(wParam) == WA_INACTIVE);
       if (LOWORD(wParam) == WA_INACTIVE) {
-        note_.Hide();
         focused_ = GetFocus();
       } else if (focused_ && IsWindow(focused_) && IsChild(form_, focused_)) {
         SetFocus(focused_);
@@ -275,106 +272,118 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void TForm1::Button1Click() {
-  note_.Hide();
-  const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
-  switch (encodeGuard_.Next(passphrase.size())) {
-    case EncodeStep::kRefuseEmptyPassphrase:
-      SetFocus(CPassphraseBox);
-      ShowFailure(form_, kEmptyPassphraseText);
-      return;
-    case EncodeStep::kAskAgain:
-      if (!PassphraseConfirmed(passphrase)) return;
-      break;
-    case EncodeStep::kEncode:
-      break;
-  }
-  RunLineCommand(Direction::Encode, TextBoxText(CStrings));
-}
-
-void TForm1::Button2Click() {
-  note_.Hide();
-  const std::u16string text = TextBoxText(CStrings);
-  RunLineCommand(Direction::Decode, text);
-  if (const MalformedLines malformed = FindMalformedLines(text); malformed.count != 0) {
-    // Ctrl+Z, which the note offers, works where the focus is: in the text box.
-    SetFocus(CStrings);
-    note_.Show(CStrings, MalformedLinesText(malformed));
+void TForm1::HandleCommand(HWND control, UINT code) {
+  if (code == BN_CLICKED) {
+    if (control == Button1) Handle([this] { return model_.Pressed(Command::kEncode); });
+    if (control == Button2) Handle([this] { return model_.Pressed(Command::kDecode); });
+    if (control == Button3) Handle([this] { return model_.Pressed(Command::kClear); });
+  } else if (control == CPassphraseBox && code == EN_CHANGE) {
+    Handle([this] {
+      return model_.PassphraseEdited(
+          static_cast<std::size_t>(GetWindowTextLengthW(CPassphraseBox)));
+    });
+  } else if (control == CPassphraseBox && code == kPassphraseRefused) {
+    Handle([this] { return model_.PassphraseRefused(); });
+  } else if (control == CStrings && code == EN_CHANGE) {
+    Handle([this] { return model_.TextEdited(TextBoxLength(CStrings)); });
   }
 }
 
-// Asks for the passphrase again; a cancel changes nothing, a mismatch says so and changes nothing.
-bool TForm1::PassphraseConfirmed(const SecretU16String& passphrase) {
-  const std::optional<SecretU16String> repeated = AskPassphraseAgain(form_);
-  if (!repeated) return false;
-  if (encodeGuard_.Confirm(passphrase, *repeated)) return true;
-  SetFocus(CPassphraseBox);
-  SendMessageW(CPassphraseBox, EM_SETSEL, 0, -1);
-  ShowFailure(form_, kPassphraseMismatchText);
-  return false;
-}
-
-void TForm1::Button3Click() {
-  if (TextBoxLength(CStrings) > 0) ReplaceTextBoxText(u"");
-  SetFocus(CStrings);
-}
-
-void TForm1::CPassphraseBoxChange() {
-  encodeGuard_.PassphraseChanged();
-  if (note_.Control() == CPassphraseBox) note_.Hide();
-  SetCommandButtons(PassphraseRule(static_cast<std::size_t>(GetWindowTextLengthW(CPassphraseBox))));
-}
-
-void TForm1::CStringsChange() {
-  if (note_.Control() == CStrings) note_.Hide();
-  SetCommandButtons(TextRule(TextBoxLength(CStrings)));
-}
-
-// The commands work on lines, never on display rows, so the text is read as it is; wrapping comes
-// on once, after the command's one edit.
-void TForm1::RunLineCommand(Direction direction, const std::u16string& text) {
-  std::optional<std::u16string> result;
+template <typename Action>
+void TForm1::Handle(Action action) {
+  // No exception may unwind through the system's window procedures.
   try {
-    const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
-    result = TransformLines(text, PassphraseKey(passphrase), direction);
-  } catch (const ETextModel& refusal) {
-    // A refused command changes nothing: the text, its wrapping and its undo history stay.
-    if (!refusal.Unencodable()) throw;
-    ShowRefusal(*refusal.Unencodable());
-    return;
+    Apply(model_.Settle(action(), [this](Direction direction) {
+      const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
+      return transform_(TextBoxText(CStrings), passphrase, direction);
+    }));
+  } catch (...) {
+    Apply(model_.Failed());
   }
-  // One edit for the whole text: its change runs the text rule once, and one undo restores it.
-  if (result && *result != text) ReplaceTextBoxText(*result);
-  SetWordWrap(true);
 }
 
-void TForm1::ShowRefusal(const UnencodableCharacter& refused) {
-  // The character is selected first, so that it is in view beside the message.
-  SendMessageW(CStrings, EM_SETSEL, refused.offset, refused.offset + refused.length);
-  SendMessageW(CStrings, EM_SCROLLCARET, 0, 0);
-  SetFocus(CStrings);
-  ShowFailure(form_, LineRefusalText(refused));
+void TForm1::Apply(const FormOutcome& outcome) {
+  ApplyText(outcome);
+  EnableWindow(Button1, outcome.buttons.button1Enabled);
+  EnableWindow(Button2, outcome.buttons.button2Enabled);
+  const auto applyNote = [this](Note& note, HWND box, const NoteChange& change, FormBox which) {
+    if (change.kind == NoteChange::Kind::kHide) note.Hide();
+    if (change.kind != NoteChange::Kind::kShow) return;
+    note.Show(box, change.text,
+              [this, which] { Handle([this, which] { return model_.NoteClicked(which); }); });
+  };
+  applyNote(passphraseNote_, CPassphraseBox, outcome.passphraseNote, FormBox::kPassphraseBox);
+  applyNote(textNote_, CStrings, outcome.textNote, FormBox::kTextBox);
+  if (outcome.history != FormOutcome::History::kNone) {
+    const bool undo = outcome.history == FormOutcome::History::kUndo;
+    // The passphrase box, a system edit control, keeps one step and has no redo.
+    if (outcome.historyBox == FormBox::kTextBox) {
+      SendMessageW(CStrings, undo ? EM_UNDO : EM_REDO, 0, 0);
+    } else if (undo) {
+      SendMessageW(CPassphraseBox, EM_UNDO, 0, 0);
+    }
+  }
+  if (outcome.selection) ApplySelection(*outcome.selection);
+  if (outcome.focus) SetFocus(Control(*outcome.focus));
+  if (outcome.beep) MessageBeep(MB_OK);
+  if (outcome.message) ShowMessage(form_, *outcome.message);
+  if (outcome.askSecondEntry) AskSecondEntry();
 }
 
-// The text box keeps the whole text that each edit replaced, megabytes a step on long text, so a
-// command or the clear first cuts the history, as the Qt window does: Ctrl+Z brings back the text
-// as it was before it, and memory stays bounded by the old and the new text
-// (scripts/measure-win32-memory.sh).
-void TForm1::ReplaceTextBoxText(const std::u16string& text) {
-  SendMessageW(CStrings, EM_EMPTYUNDOBUFFER, 0, 0);
-  ReplaceAllText(CStrings, text);
+// The commands work on lines, never on display rows, so the text is read as it is. The new text
+// is one edit that Ctrl+Z takes back, after the history before it is cut: the box keeps the whole
+// text that each edit replaced, megabytes a step on long text, so memory stays bounded by the old
+// and the new text (scripts/measure-win32-memory.sh). The model knows of the change already.
+void TForm1::ApplyText(const FormOutcome& outcome) {
+  if (outcome.text) {
+    const LRESULT events = SendMessageW(CStrings, EM_SETEVENTMASK, 0, 0);
+    SendMessageW(CStrings, EM_EMPTYUNDOBUFFER, 0, 0);
+    ReplaceAllText(CStrings, *outcome.text);
+    SendMessageW(CStrings, EM_SETEVENTMASK, 0, events);
+  }
+  // The rich edit control breaks at words, and a word longer than a row anywhere.
+  if (outcome.wrap) SetTextBoxWrap(CStrings, *outcome.wrap != TextWrap::kOff);
 }
 
-void TForm1::SetWordWrap(bool on) {
-  // Each change lays the whole text out again.
-  if (on == wordWrap_) return;
-  SetTextBoxWrap(CStrings, on);
-  wordWrap_ = on;
+void TForm1::ApplySelection(const Selection& selection) {
+  HWND box = selection.box == FormBox::kPassphraseBox ? CPassphraseBox : CStrings;
+  SendMessageW(box, EM_SETSEL, selection.start, selection.start + selection.length);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
-void TForm1::SetCommandButtons(ButtonStates states) {
-  EnableWindow(Button1, states.button1Enabled);
-  EnableWindow(Button2, states.button2Enabled);
+void TForm1::AskSecondEntry() {
+  std::optional<SecretU16String> repeated = AskPassphraseAgain(form_, [this](Note& note, HWND box) {
+    // The dialog's box refuses as the passphrase box does, with the same beep and note.
+    const FormOutcome refused = model_.PassphraseRefused();
+    if (refused.passphraseNote.kind == NoteChange::Kind::kShow) {
+      note.Show(box, refused.passphraseNote.text);
+    }
+    if (refused.beep) MessageBeep(MB_OK);
+  });
+  if (repeated) {
+    Handle([&] {
+      const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
+      return model_.SecondEntryAnswered(passphrase, *repeated);
+    });
+  } else {
+    Handle([this] { return model_.SecondEntryCancelled(); });
+  }
+}
+
+HWND TForm1::Control(FormControl control) const {
+  switch (control) {
+    case FormControl::kPassphraseBox:
+      return CPassphraseBox;
+    case FormControl::kTextBox:
+      return CStrings;
+    case FormControl::kEncodeButton:
+      return Button1;
+    case FormControl::kDecodeButton:
+      return Button2;
+    case FormControl::kClearButton:
+      break;
+  }
+  return Button3;
 }
 
 }  // namespace velorna::win32

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The main window as native Win32 controls: the form's eight controls and their wiring. Every rule
-// comes from app/.
+// The main window as native Win32 controls, a view of app/'s form model: it creates the controls,
+// turns their messages into the model's actions and applies the outcomes. Every rule, flow and
+// decision is the model's.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
+#include <functional>
+#include <string_view>
 
-#include "app/button_rules.h"
-#include "app/encode_guard.h"
-#include "app/line_codec.h"
-#include "app/text_model.h"
-#include "crypto/secret_memory.h"
+#include "app/form_model.h"
 #include "win32/note.h"
 
 namespace velorna::win32 {
@@ -27,51 +25,48 @@ enum ControlId : int {
   kButton3,
 };
 
+// A command's transform: app/'s RunTransform, or a test's.
+using TransformFunction = std::function<TransformResult(
+    std::u16string_view text, std::u16string_view passphrase, Direction direction)>;
+
 class TForm1 {
  public:
   // Creates the window, hidden, with its controls laid out for the monitor it lands on.
-  explicit TForm1(HINSTANCE instance);
+  explicit TForm1(HINSTANCE instance, TransformFunction transform = RunTransform);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
   HWND Handle() const { return form_; }
-  // Shows the window centred on its monitor, the focus in the passphrase box.
+  // Shows the window centred on its monitor, as the model opens it.
   void Show(int showCommand);
-  // Alt and a button's access key press that button and leave the focus where it is (the dialog
-  // manager would move it to the button); true when the key was one. A disabled button takes its
-  // key and does nothing.
-  bool PressAccessKey(const MSG& message);
-  // Whether the text box wraps its lines at its width (the commands turn it on).
-  bool WordWrap() const { return wordWrap_; }
-  // The note shown now (a refused passphrase edit, lines that were not cipher text), for tests.
-  const Note& CurrentNote() const { return note_; }
+  // A key pressed at one of the form's controls goes to the model before the control; true when
+  // the model took it, and the control must not see it.
+  bool TakeKey(const MSG& message);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void HandleCommand(HWND control, UINT code);
 
   void CreateControls();
   void ApplyDpi(UINT dpi);
   void FitLabelToText();
   void PaintBevels(HDC context) const;
 
-  // The handlers; each runs inside the failure guard.
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void CPassphraseBoxChange();
-  void CStringsChange();
-
-  bool PassphraseConfirmed(const SecretU16String& passphrase);
-  void RunLineCommand(Direction direction, const std::u16string& text);
-  void ShowRefusal(const UnencodableCharacter& refused);
-  // The one edit of a command or the clear, which becomes the only one that Ctrl+Z undoes.
-  void ReplaceTextBoxText(const std::u16string& text);
-  void SetWordWrap(bool on);
-  void SetCommandButtons(ButtonStates states);
+  // Runs an action of the model and applies its outcome (a command's transform included); a
+  // failure on the way becomes the model's failure outcome.
+  template <typename Action>
+  void Handle(Action action);
+  void Apply(const FormOutcome& outcome);
+  void ApplyText(const FormOutcome& outcome);
+  void ApplySelection(const Selection& selection);
+  void AskSecondEntry();
+  HWND Control(FormControl control) const;
 
   HINSTANCE instance_;
+  TransformFunction transform_;
+  FormModel model_;
   HWND form_ = nullptr;
   HWND Label1 = nullptr;
   HWND CPassphraseBox = nullptr;
@@ -81,9 +76,8 @@ class TForm1 {
   HWND Button3 = nullptr;
   HFONT font_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-  bool wordWrap_ = false;
-  EncodeGuard encodeGuard_;  // one flag: whether the passphrase was repeated since it changed
-  Note note_;
+  Note passphraseNote_{Note::Place::kBelow};
+  Note textNote_{Note::Place::kOverLowerEdge};
   HWND focused_ = nullptr;  // the control that has the focus back when the window does
 };
 

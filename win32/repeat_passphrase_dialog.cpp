@@ -12,11 +12,6 @@
 namespace velorna::win32 {
 namespace {
 
-DialogHook& Hook() {
-  static DialogHook hook;
-  return hook;
-}
-
 // A dialog template built in memory, so that the dialog needs no resource in the program (and the
 // tests, which link the window without its resources, get the same dialog). Sizes in dialog units.
 class DialogTemplate {
@@ -68,6 +63,7 @@ constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 struct DialogState {
   SecretU16String repeated;
   Note* note = nullptr;
+  const RefusalShown* refused = nullptr;
 };
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,7 +72,6 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG:
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       MakePassphraseBox(GetDlgItem(dialog, kRepeatedPassphraseBox));
-      if (const DialogHook& hook = Hook()) hook(dialog);
       return TRUE;  // the focus goes to the box, the first control with a tab stop
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -89,7 +84,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
           return TRUE;
         case kRepeatedPassphraseBox:
           if (HIWORD(wParam) == kPassphraseRefused) {
-            state->note->Show(reinterpret_cast<HWND>(lParam), PassphraseRefusalText());
+            (*state->refused)(*state->note, reinterpret_cast<HWND>(lParam));
           } else if (HIWORD(wParam) == EN_CHANGE) {
             state->note->Hide();
           }
@@ -104,7 +99,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-std::optional<SecretU16String> AskPassphraseAgain(HWND owner) {
+std::optional<SecretU16String> AskPassphraseAgain(HWND owner, const RefusalShown& refused) {
   DialogTemplate dialog(kRepeatPassphraseTitle, 186, 62, 4);
   dialog.AddItem(kStatic, kRepeatPassphraseLabel, -1, SS_LEFT | SS_NOPREFIX, 7, 7, 172, 9);
   dialog.AddItem(kEdit, u"", kRepeatedPassphraseBox,
@@ -112,17 +107,14 @@ std::optional<SecretU16String> AskPassphraseAgain(HWND owner) {
   dialog.AddItem(kButton, kConfirmCaption, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 75, 41, 50, 14);
   dialog.AddItem(kButton, kCancelCaption, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 129, 41, 50, 14);
 
-  Note note;
+  Note note(Note::Place::kBelow);
   DialogState state;
   state.note = &note;
+  state.refused = &refused;
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                  DialogProc, reinterpret_cast<LPARAM>(&state));
   if (result != IDOK) return std::nullopt;
   return std::move(state.repeated);
-}
-
-void SetDialogHook(DialogHook hook) {
-  Hook() = std::move(hook);
 }
 
 }  // namespace velorna::win32

@@ -10,18 +10,18 @@
 #include <optional>
 
 #include "crypto/secret_memory.h"
+#include "win32/note.h"
 
 namespace velorna::win32 {
 
-// The dialog's box, for a test that types into it.
+// The dialog's box.
 inline constexpr int kRepeatedPassphraseBox = 200;
 
-// Runs the modal dialog over owner; the repeated passphrase, or nothing when cancelled.
-std::optional<SecretU16String> AskPassphraseAgain(HWND owner);
+// Called when the dialog's box refused an edit, with the dialog's note and the box, for the note
+// and beep that the window gives such a refusal.
+using RefusalShown = std::function<void(Note& note, HWND box)>;
 
-// For tests: called with the dialog once it is up, inside its own modal loop, so that a test
-// drives its real controls (posted keys and commands) instead of a person. Empty: no hook.
-using DialogHook = std::function<void(HWND dialog)>;
-void SetDialogHook(DialogHook hook);
+// Runs the modal dialog over owner; the repeated passphrase, or nothing when cancelled.
+std::optional<SecretU16String> AskPassphraseAgain(HWND owner, const RefusalShown& refused);
 
 }  // namespace velorna::win32

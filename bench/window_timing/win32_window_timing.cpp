@@ -50,12 +50,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   replaceAll(control(velorna::win32::kCPassphraseBox), u"segreto");
   // The first encode asks for the passphrase again: answered as a user would, at once.
-  velorna::win32::SetDialogHook([](HWND dialog) {
-    HWND box = GetDlgItem(dialog, velorna::win32::kRepeatedPassphraseBox);
-    for (const wchar_t character : std::wstring(L"segreto"))
-      PostMessageW(box, WM_CHAR, character, 0);
-    PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
-  });
+  velorna::timing::AnswerSecondEntries();
 
   Time("paste", form.Handle(),
        [&] { replaceAll(control(velorna::win32::kCStrings), text.c_str()); });

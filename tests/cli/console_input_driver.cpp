@@ -148,12 +148,15 @@ int wmain(int argc, wchar_t** argv) {
       return Failed("no hidden file appeared in the folder within 30 seconds");
     }
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
-      TerminateProcess(process.hProcess, kDriverFailed);
-      return Failed("the program did not end within a minute of Ctrl+C");
-    }
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  // A program that never ends (one still waiting for input it did not get, or one that Ctrl+C did
+  // not stop) ends the driver, saying so, well within the test's own limit.
+  constexpr DWORD kLimitMilliseconds = 120000;
+  if (WaitForSingleObject(process.hProcess, kLimitMilliseconds) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, kDriverFailed);
+    std::fputs("console_input_driver: waited 120 s for the program to end\n", stderr);
+    return kDriverFailed;
+  }
   DWORD status = kDriverFailed;
   GetExitCodeProcess(process.hProcess, &status);
   // Wine gives a Linux caller the status's last byte only.

@@ -5,6 +5,7 @@
 // the same questions through COM.
 #include <gtest/gtest.h>
 #include <oleacc.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <functional>
@@ -50,22 +51,6 @@ std::u16string NameOf(IAccessible* object, VARIANT child) {
   return text;
 }
 
-// The value a reader reads for an object, or "<no value>".
-std::u16string ValueOf(IAccessible* object) {
-  BSTR value = nullptr;
-  if (object->get_accValue(Self(), &value) != S_OK) return u"<no value>";
-  std::u16string text(reinterpret_cast<const char16_t*>(value), SysStringLen(value));
-  SysFreeString(value);
-  return text;
-}
-
-LONG StateOf(IAccessible* object) {
-  VARIANT state;
-  VariantInit(&state);
-  if (object->get_accState(Self(), &state) != S_OK || state.vt != VT_I4) return -1;
-  return state.lVal;
-}
-
 LONG RoleOf(IAccessible* object, VARIANT child) {
   VARIANT role;
   VariantInit(&role);
@@ -89,29 +74,36 @@ class AccessibilityTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  // Out-of-context events reach the hook through this thread's messages.
-  static void DeliverEvents() {
+  // Out-of-context events reach the hook through this thread's messages, in the order they were
+  // raised: once a marker event raised now has arrived, every event raised before it has too.
+  void DeliverEvents() {
+    static LONG markers = 0;
+    const LONG marker = ++markers;
+    NotifyWinEvent(kMarkerEvent, form_->Handle(), OBJID_CLIENT, marker);
+    const auto arrived = [marker] {
+      return std::any_of(seen.begin(), seen.end(), [marker](const WinEvent& each) {
+        return each.event == kMarkerEvent && each.child == marker;
+      });
+    };
+    const ULONGLONG deadline = GetTickCount64() + 10000;
     MSG message;
-    for (int round = 0; round < 5; ++round) {
+    while (!arrived()) {
+      if (GetTickCount64() > deadline) {
+        ADD_FAILURE() << "waited 10 s for the events raised so far to reach the hook";
+        return;
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-      Sleep(20);
     }
   }
+  // An event of the application's own range, which nothing else raises.
+  static constexpr DWORD kMarkerEvent = EVENT_AIA_START + 1;
 
   HWND Control(ControlId id) const { return GetDlgItem(form_->Handle(), id); }
-  // A control's own object (OBJID_CLIENT) or its caret's (OBJID_CARET), as a reader asks for it.
-  IAccessible* ObjectOf(ControlId id, LONG objectId = OBJID_CLIENT) const {
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(Control(id), static_cast<DWORD>(objectId),
-                                          IID_IAccessible, reinterpret_cast<void**>(&object)))) {
-      return nullptr;
-    }
-    return object;
-  }
   // Whether the hook saw event for a control's object since the last seen.clear().
-  bool Saw(DWORD event, ControlId id, LONG objectId = OBJID_CLIENT) const {
+  bool Saw(DWORD event, ControlId id) const {
     return std::any_of(seen.begin(), seen.end(), [&](const WinEvent& each) {
-      return each.event == event && each.window == Control(id) && each.object == objectId;
+      return each.event == event && each.window == Control(id) && each.object == OBJID_CLIENT;
     });
   }
   // As a paste over the whole text would: the text rule runs.
@@ -175,97 +167,21 @@ TEST_F(AccessibilityTest, TheClearButtonIsReadAsSvuotaAndIsOtherwiseTheSystemsBu
   EXPECT_TRUE(focused) << "no focus event for the clear button";
 }
 
-TEST_F(AccessibilityTest, TheTextBoxIsReadAsTestoWithItsWholeTextAsValue) {
-  IAccessible* box = ObjectOf(kCStrings);
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(RoleOf(box, Self()), ROLE_SYSTEM_TEXT);
-  EXPECT_EQ(NameOf(box, Self()), u"Testo");
-  EXPECT_EQ(ValueOf(box), u"") << "empty at the start";
-  // Its client area on the screen, where a reader's highlight and a magnifier go.
-  RECT client{};
-  GetClientRect(Control(kCStrings), &client);
-  MapWindowPoints(Control(kCStrings), nullptr, reinterpret_cast<POINT*>(&client), 2);
-  LONG place[4]{};
-  ASSERT_EQ(box->accLocation(&place[0], &place[1], &place[2], &place[3], Self()), S_OK);
-  EXPECT_EQ(std::vector<LONG>(place, place + 4),
-            (std::vector<LONG>{client.left, client.top, client.right - client.left,
-                               client.bottom - client.top}));
+TEST_F(AccessibilityTest, TheTextBoxIsWindowsOwnRichEditWhoseFocusAReaderHears) {
+  // A reader meets the system's own text box (its UI Automation text pattern, on Windows) by its
+  // class: the rich edit control's, in plain text.
+  HWND box = Control(kCStrings);
+  wchar_t className[64]{};
+  GetClassNameW(box, className, 64);
+  EXPECT_EQ(_wcsicmp(className, MSFTEDIT_CLASS), 0) << "class names are case-blind";
+  EXPECT_EQ(SendMessageW(box, EM_GETTEXTMODE, 0, 0) & TM_PLAINTEXT, TM_PLAINTEXT);
 
-  // Each change of the text is told, and the value follows it, lines as the edit control gives
-  // them (CR LF).
-  DeliverEvents();
-  seen.clear();
-  SetText(u"uno\ndue");
-  DeliverEvents();
-  EXPECT_TRUE(Saw(EVENT_OBJECT_VALUECHANGE, kCStrings)) << "after a paste";
-  EXPECT_EQ(ValueOf(box), u"uno\r\ndue");
-  seen.clear();
-  SendMessageW(Control(kButton2), BM_CLICK, 0, 0);  // DECODIFICA, with the empty passphrase
-  DeliverEvents();
-  EXPECT_TRUE(Saw(EVENT_OBJECT_VALUECHANGE, kCStrings)) << "after a command";
-  const std::u16string decoded = TextBoxText(Control(kCStrings));
-  ASSERT_EQ(std::count(decoded.begin(), decoded.end(), u'\r'), 1) << "still two lines";
-  EXPECT_NE(decoded, u"uno\rdue") << "the command changed the text";
-  EXPECT_EQ(ValueOf(box), std::u16string(decoded).replace(decoded.find(u'\r'), 1, u"\r\n"));
-  seen.clear();
-  SendMessageW(Control(kCStrings), WM_CHAR, u'x', 0);
-  DeliverEvents();
-  EXPECT_TRUE(Saw(EVENT_OBJECT_VALUECHANGE, kCStrings)) << "after a typed character";
-  box->Release();
-}
-
-TEST_F(AccessibilityTest, TheTextBoxTellsOfItsFocusAndCaret) {
-  IAccessible* box = ObjectOf(kCStrings);
-  ASSERT_NE(box, nullptr);
   SetFocus(Control(kButton3));
-  EXPECT_EQ(StateOf(box) & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED), STATE_SYSTEM_FOCUSABLE);
-  SetText(u"abc");
   DeliverEvents();
   seen.clear();
-  SetFocus(Control(kCStrings));
+  SetFocus(box);
   DeliverEvents();
-  EXPECT_EQ(StateOf(box) & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED),
-            STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
-  bool focused = false;
-  for (const WinEvent& event : seen) {
-    if (event.event != EVENT_OBJECT_FOCUS || event.window != Control(kCStrings)) continue;
-    focused = true;
-    EXPECT_EQ(NameFromEvent(event), u"Testo");
-  }
-  EXPECT_TRUE(focused) << "no focus event for the text box";
-  box->Release();
-
-  // A system caret, which magnifiers and the system's OBJID_CARET object follow (Wine 8 has
-  // neither that object nor its location events; Windows makes both from this caret).
-  const auto caretX = [] {
-    POINT place{-1, -1};
-    GetCaretPos(&place);
-    return place.x;
-  };
-  SendMessageW(Control(kCStrings), EM_SETSEL, 0, 0);
-  const LONG atStart = caretX();
-  EXPECT_EQ(atStart, LOWORD(SendMessageW(Control(kCStrings), EM_POSFROMCHAR, 0, 0)));
-  SendMessageW(Control(kCStrings), WM_KEYDOWN, VK_END, 0);
-  EXPECT_EQ(caretX(), LOWORD(SendMessageW(Control(kCStrings), EM_POSFROMCHAR, 3, 0)));
-  EXPECT_GT(caretX(), atStart) << "the caret after the text";
-}
-
-TEST_F(AccessibilityTest, TheTextBoxsValueSetByAReaderIsOneEditThatCtrlZTakesBack) {
-  SetText(u"prima");
-  IAccessible* box = ObjectOf(kCStrings);
-  ASSERT_NE(box, nullptr);
-  BSTR value = SysAllocString(L"dopo\r\nriga");
-  EXPECT_EQ(box->put_accValue(Self(), value), S_OK);
-  SysFreeString(value);
-  EXPECT_EQ(TextBoxText(Control(kCStrings)), u"dopo\rriga");
-  SendMessageW(Control(kCStrings), EM_UNDO, 0, 0);
-  EXPECT_EQ(TextBoxText(Control(kCStrings)), u"prima");
-  // A NUL would cut the text short: refused, nothing changed.
-  value = SysAllocStringLen(L"a\0b", 3);
-  EXPECT_EQ(box->put_accValue(Self(), value), E_INVALIDARG);
-  SysFreeString(value);
-  EXPECT_EQ(TextBoxText(Control(kCStrings)), u"prima");
-  box->Release();
+  EXPECT_TRUE(Saw(EVENT_OBJECT_FOCUS, kCStrings)) << "no focus event for the text box";
 }
 
 TEST_F(AccessibilityTest, TheFormsObjectsAreItsControlsWithNoBevels) {
@@ -300,7 +216,7 @@ TEST_F(AccessibilityTest, TheFormsObjectsAreItsControlsWithNoBevels) {
   EXPECT_EQ(windows, controls);
 }
 
-TEST_F(AccessibilityTest, EachNoteIsAnnouncedWithItsText) {
+TEST_F(AccessibilityTest, EachNoteIsAnnouncedWithItsTextEveryTimeItShows) {
   struct Case {
     const char* note;
     std::function<void()> raise;
@@ -318,20 +234,21 @@ TEST_F(AccessibilityTest, EachNoteIsAnnouncedWithItsText) {
        MalformedLinesText({1, {1}})},
   };
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.note);
-    DeliverEvents();
-    seen.clear();
-    each.raise();
-    DeliverEvents();
-    ASSERT_EQ(form_->CurrentNote().Text(), each.text);
-    HWND balloon = form_->CurrentNote().Balloon();
-    bool announced = false;
-    for (const WinEvent& event : seen) {
-      if (event.event != EVENT_OBJECT_LIVEREGIONCHANGED || event.window != balloon) continue;
-      announced = true;
-      EXPECT_EQ(NameFromEvent(event), each.text);
+    // The same note twice in a row is told twice: a reader may have missed the first.
+    for (const int time : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << each.note << ", time " << time);
+      DeliverEvents();
+      seen.clear();
+      each.raise();
+      DeliverEvents();
+      int announced = 0;
+      for (const WinEvent& event : seen) {
+        if (event.event != EVENT_OBJECT_LIVEREGIONCHANGED) continue;
+        ++announced;
+        EXPECT_EQ(NameFromEvent(event), each.text);
+      }
+      EXPECT_EQ(announced, 1) << "live region changes for the note";
     }
-    EXPECT_TRUE(announced) << "no live region change for the note";
   }
 }
 

@@ -55,12 +55,11 @@ done
 cipher=$(printf 'ciao mondo\n' | P=segreto run "$unix_folder/velorna-cli.exe" encode --passphrase-env P | tr -d '\r')
 [ "$cipher" = "j+RGCxgUeXYJUw==" ] || fail "the installed velorna-cli encoded: $cipher"
 
-# The window, started as a user starts it: through its Start-menu entry.
+# The window, started as a user starts it: through its Start-menu entry; then closed with Alt+F4.
 run start "$(WINEPREFIX=$VELORNA_WINEPREFIX winepath -w "$shortcut")" >"$work/window.log" 2>&1
-window=$(timeout 60 xdotool search --sync --name '^Velorna$' | head -n 1) ||
-  fail "the shortcut opened no window titled Velorna: $(cat "$work/window.log")"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --window "$window" alt+F4
+wait_for_window Velorna 60 "$work/window.log"
+wait_until 30 "the process of the window titled Velorna" has_window_pid Velorna
+close_program Velorna "$window_pid" 60
 wait_for_wine
 
 run "$unix_folder/uninstall.exe" /S

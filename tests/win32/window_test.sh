@@ -7,13 +7,14 @@
 # text again, the clear button and its undo, and a line that cannot be encoded, which must leave
 # the text as it was and show the error box, titled like the window.
 #
-# usage: window_test.sh VELORNA_EXE LINUX_VELORNA_CLI [SCREENSHOT_PNG]
+# usage: window_test.sh VELORNA_EXE LINUX_VELORNA_CLI CLIPBOARD_TOOL_EXE [SCREENSHOT_PNG]
 set -euo pipefail
 
 [ -x "$2" ] || { echo "window_test: no Linux velorna-cli at $2 (make test-windows builds it)" >&2; exit 1; }
 exe=$(realpath "$1")
 cli=$(realpath "$2")
-screenshot=${3:-}
+clipboard=$(realpath "$3")
+screenshot=${4:-}
 
 # One of the published sessions: passphrase, lines, and the cipher lines of an independent
 # implementation. Typed in capitals, the passphrase must act as these small letters.
@@ -32,40 +33,43 @@ fail() {
 source "$(dirname "$(realpath "$0")")/x_session.sh"
 
 "$wine_run" "$exe" >"$work/wine.log" 2>&1 &
-pids+=($!)
-window=$(timeout 120 xdotool search --sync --name '^Velorna$' | head -n 1) ||
-  fail "no window titled Velorna: $(cat "$work/wine.log")"
-timeout 20 xdotool windowactivate --sync "$window" || fail "window not activated"
-sleep 1
+program=$!
+pids+=("$program")
+wait_for_window Velorna 120 "$work/wine.log" "$program"
 
-# Keys go to whatever has the focus, as a user's would.
-press() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.5; }
-type_text() { xdotool type --clearmodifiers --delay 40 -- "$1"; sleep 0.3; }
-
-# xclip stays behind to serve what it copied; it must not hold the caller's output open.
-to_clipboard() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }
-from_clipboard() { timeout 10 xclip -selection clipboard -o | tr -d '\r'; }
-
-# The windows whose title is exactly $1.
-windows_named() {
+# The window and its error box share a title; the box is the one the window owns.
+owned() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'; }
+main_window() {
   local id
-  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" != "$1" ] || echo "$id"
-  done
+  for id in $(shown_windows Velorna); do owned "$id" || echo "$id"; done | grep .
+}
+error_box() {
+  local id
+  for id in $(shown_windows Velorna); do ! owned "$id" || echo "$id"; done | grep .
+}
+focus_window 30 "the window" main_window
+
+# Keys go to whatever has the focus, as a user's would, and Wine takes them in order: a key that
+# opens or closes a window is followed by a wait for the window that should have the focus next.
+press() { xdotool key --clearmodifiers --delay 80 "$@"; }
+type_text() { xdotool type --clearmodifiers --delay 40 -- "$1"; }
+
+# The clipboard as the program sees it, through Wine's own calls: one set from X reaches it only
+# once Wine's clipboard manager has taken it in, after keys pressed meanwhile.
+to_clipboard() {
+  printf '%s' "$1" >"$work/clipboard.txt"
+  "$wine_run" "$clipboard" put "$work/clipboard.txt" || fail "could not put text on the clipboard"
 }
 
-# The text box's whole text as it is copied out (line breaks as LF). A busy machine may take a
-# while to copy; an empty box copies nothing, so the marker stays and reads as empty.
-text_box() {
-  local marker='<not copied>' copied
-  to_clipboard "$marker"
+# The text box's whole text as it is copied out (line breaks as LF), into box_text: a marker on the
+# clipboard, Ctrl+A and Ctrl+C, then what replaced the marker. An empty box copies nothing, so the
+# callers that expect one type a character into it first.
+read_text_box() {
+  to_clipboard "<not copied>"
   press ctrl+a ctrl+c
-  for _ in $(seq 20); do
-    copied=$(from_clipboard)
-    [ "$copied" = "$marker" ] || break
-    sleep 0.25
-  done
-  [ "$copied" = "$marker" ] || printf '%s\n' "$copied"
+  "$wine_run" "$clipboard" get "$work/clipboard.txt" "$work/copied.txt" ||
+    fail "the text box's text did not reach the clipboard after Ctrl+A, Ctrl+C"
+  box_text=$(cat "$work/copied.txt")
 }
 
 # The focus starts in the passphrase box. Typed and pasted in capitals, it keeps small letters,
@@ -81,40 +85,47 @@ for ((i = 0; i < ${#lines[@]}; i++)); do
   [ -z "${lines[i]}" ] || type_text "${lines[i]}"
 done
 plain=$(printf '%s\n' "${lines[@]}")
-[ "$(text_box)" = "$plain" ] || fail "typed text reads back as: $(text_box)"
+read_text_box
+[ "$box_text" = "$plain" ] || fail "typed text reads back as: $box_text"
 # Tab leaves the text box for the encode button (a letter typed there goes nowhere) instead of
 # typing a tab; Shift+Tab comes back.
 press Tab
 type_text x
 press shift+Tab
-[ "$(text_box)" = "$plain" ] || fail "Tab in the text box changed it to: $(text_box)"
+read_text_box
+[ "$box_text" = "$plain" ] || fail "Tab in the text box changed it to: $box_text"
 
 # The first encode asks for the passphrase again, in capitals here too.
 press alt+c
-dialog=$(timeout 30 xdotool search --sync --name '^Ripeti la password$' | head -n 1) ||
-  fail "no dialog asked for the passphrase again"
+focus_window 30 "a dialog titled Ripeti la password" shown_windows 'Ripeti la password'
 type_text "$capitals"
 press Return
+wait_until 30 "the dialog to close" no_window shown_windows 'Ripeti la password'
+focus_window 30 "the window, after the dialog," main_window
 expected=$(printf '%s\n' "${lines[@]}" | P=$passphrase "$cli" encode --passphrase-env P)
 [ "$expected" = "$(printf '%s\n' "${published[@]}")" ] || fail "the Linux tool disagrees with the published lines"
-encoded=$(text_box)
-[ "$encoded" = "$expected" ] || fail "Alt+C gave:"$'\n'"$encoded"$'\n'"expected:"$'\n'"$expected"
+read_text_box
+[ "$box_text" = "$expected" ] || fail "Alt+C gave:"$'\n'"$box_text"$'\n'"expected:"$'\n'"$expected"
 [ -z "$screenshot" ] || import -window root "$screenshot"
 
 press alt+d
-decoded=$(text_box)
-[ "$decoded" = "$plain" ] || fail "Alt+D gave:"$'\n'"$decoded"
+read_text_box
+[ "$box_text" = "$plain" ] || fail "Alt+D gave:"$'\n'"$box_text"
 
 press ctrl+z
-undone=$(text_box)
-[ "$undone" = "$expected" ] || fail "Ctrl+Z after Alt+D gave:"$'\n'"$undone"
+read_text_box
+[ "$box_text" = "$expected" ] || fail "Ctrl+Z after Alt+D gave:"$'\n'"$box_text"
 
-# The clear button empties the box as one edit that Ctrl+Z takes back.
+# The clear button empties the box as one edit that Ctrl+Z takes back. It leaves the focus in the
+# box, where a letter typed must then be all the box holds.
+window=$(main_window) || fail "the window went"
 xdotool mousemove --window "$window" 189 252 click 1
-sleep 0.5
-[ -z "$(text_box)" ] || fail "the clear button left: $(text_box)"
-press ctrl+z
-[ "$(text_box)" = "$expected" ] || fail "Ctrl+Z after clearing gave: $(text_box)"
+type_text q
+read_text_box
+[ "$box_text" = q ] || fail "the clear button left (before the q typed after it): $box_text"
+press ctrl+z ctrl+z
+read_text_box
+[ "$box_text" = "$expected" ] || fail "Ctrl+Z after clearing and typing gave: $box_text"
 
 # A character with no Windows-1252 byte: the encode refuses in an error box and the text stays
 # as it was. (Its words and full stop are checked by velorna_win32_tests; the screenshot shows them.)
@@ -122,23 +133,16 @@ refused=$'ciao\nriga \u4e2d'
 to_clipboard "$refused"
 press ctrl+a ctrl+v
 press alt+c
-# The error box is titled like the window: the one other window of that name.
-error_box() { windows_named Velorna | grep -vx "$window" || true; }
-box=
-for _ in $(seq 40); do
-  box=$(error_box)
-  [ -z "$box" ] || break
-  sleep 0.5
-done
-[ -n "$box" ] || fail "no error box titled Velorna"
+focus_window 30 "an error box titled Velorna" error_box
 [ -z "$screenshot" ] || import -window root "${screenshot%.png}-error.png"
 press Return
-for _ in $(seq 40); do
-  [ -n "$(error_box)" ] || break
-  sleep 0.5
-done
-[ -z "$(error_box)" ] || fail "the error box stayed open"
-[ -n "$(windows_named Velorna)" ] || fail "the window closed with the error box"
-[ "$(text_box)" = "$(printf '%b' "$refused")" ] || fail "a refused encode changed the text: $(text_box)"
+wait_until 30 "the error box to close" no_window error_box
+focus_window 30 "the window, after the error box," main_window
+read_text_box
+[ "$box_text" = "$(printf '%b' "$refused")" ] || fail "a refused encode changed the text: $box_text"
 
+# Alt+F4 closes the window, and the program ends well.
+close_program Velorna "$program" 60
+wait "$program" && status=0 || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status once its window closed"
 echo "window_test: the window's commands, undo and error box behave, and agree with the Linux tool"

@@ -1,0 +1,476 @@
+// SPDX-License-Identifier: MIT
+#include "tests/win32/window_driver.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstring>
+#include <cwctype>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win32/edit_boxes.h"
+#include "win32/message_loop.h"
+#include "win32/repeat_passphrase_dialog.h"
+
+namespace velorna::win32 {
+namespace {
+
+// A key no keyboard has, pressed after each step with a number of its own (its scan code): when
+// the window's thread takes it from its queue, it has handled everything sent before it, whatever
+// modal loop (dialog, message box, menu) runs.
+constexpr WORD kSettleKey = VK_F24;
+
+std::atomic<int> settledMark{-1};      // the number of the last settle key the window took
+std::atomic<HWND> settledAt{nullptr};  // the window that the keyboard gave it to
+
+LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && removal == PM_REMOVE &&
+      (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
+      message->wParam == kSettleKey) {
+    if (message->message == WM_KEYUP)
+      settledMark = static_cast<int>((message->lParam >> 16) & 0xFF);
+    message->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+INPUT Key(WORD key, bool up, bool unicode = false) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  if (unicode) {
+    input.ki.wScan = key;
+    input.ki.dwFlags = KEYEVENTF_UNICODE;
+  } else {
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    const bool extended = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN ||
+                          key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT ||
+                          key == VK_INSERT || key == VK_DELETE || key == VK_APPS;
+    if (extended) input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+  }
+  if (up) input.ki.dwFlags |= KEYEVENTF_KEYUP;
+  return input;
+}
+
+WORD VirtualKey(const std::string& name) {
+  static const std::map<std::string, WORD> named = {
+      {"ctrl", VK_CONTROL},   {"shift", VK_SHIFT},   {"alt", VK_MENU},      {"tab", VK_TAB},
+      {"enter", VK_RETURN},   {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+      {"space", VK_SPACE},    {"left", VK_LEFT},     {"right", VK_RIGHT},   {"up", VK_UP},
+      {"down", VK_DOWN},      {"home", VK_HOME},     {"end", VK_END},       {"delete", VK_DELETE},
+      {"backspace", VK_BACK}, {"insert", VK_INSERT}, {"apps", VK_APPS},     {"menu", VK_APPS},
+      {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"f10", VK_F10},
+  };
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (const auto found = named.find(lower); found != named.end()) return found->second;
+  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) {
+    return static_cast<WORD>(std::toupper(static_cast<unsigned char>(lower[0])));
+  }
+  throw std::invalid_argument("no key named " + name);
+}
+
+// The top-level windows of a thread that are shown, the form's dialogs and message boxes among
+// them.
+std::vector<HWND> ShownWindows(DWORD thread) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM found) {
+        if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+std::u16string ClassOf(HWND window) {
+  wchar_t name[64]{};
+  GetClassNameW(window, name, 64);
+  return reinterpret_cast<const char16_t*>(name);
+}
+
+RECT ScreenRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+}  // namespace
+
+struct WindowDriver::Ui {
+  std::thread thread;
+  DWORD threadId = 0;
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND form = nullptr;
+  std::string failure;
+};
+
+WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<Ui>()) {
+  ui_->thread = std::thread([ui = ui_.get(), transform = std::move(transform)] {
+    ui->threadId = GetCurrentThreadId();
+    const HRESULT ole = OleInitialize(nullptr);
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CatchSettleKey, nullptr, GetCurrentThreadId());
+    try {
+      TForm1 form(GetModuleHandleW(nullptr), transform);
+      form.Show(SW_SHOWNORMAL);
+      ui->form = form.Handle();
+      SetEvent(ui->ready);
+      RunMessageLoop(form);
+    } catch (const std::exception& failure) {
+      ui->failure = failure.what();
+      SetEvent(ui->ready);
+    }
+    UnhookWindowsHookEx(hook);
+    if (SUCCEEDED(ole)) OleUninitialize();
+  });
+  WaitForSingleObject(ui_->ready, INFINITE);
+  if (!ui_->failure.empty()) {
+    ui_->thread.join();
+    throw std::runtime_error(ui_->failure);
+  }
+  form_ = ui_->form;
+  // Keys go to the window in front, as they would from a keyboard.
+  for (int tries = 0; GetForegroundWindow() != form_; ++tries) {
+    if (tries == 100) {
+      PostMessageW(form_, WM_CLOSE, 0, 0);
+      ui_->thread.join();
+      throw std::runtime_error("the window did not come to the front in 10 s");
+    }
+    SetForegroundWindow(form_);
+    Sleep(100);
+  }
+  if (!WaitForKeyboard(form_)) {
+    PostMessageW(form_, WM_CLOSE, 0, 0);
+    ui_->thread.join();
+    throw std::runtime_error("the keyboard did not reach the window in 5 s");
+  }
+}
+
+WindowDriver::~WindowDriver() {
+  // A dialog or box left open ends first, as Esc would end it.
+  while (const auto dialog = Dialog()) {
+    PostMessageW(dialog->window, WM_CLOSE, 0, 0);
+    Settle();
+  }
+  PostMessageW(form_, WM_CLOSE, 0, 0);
+  ui_->thread.join();
+  CloseHandle(ui_->ready);
+}
+
+void WindowDriver::Send(INPUT* inputs, UINT count) {
+  if (SendInput(count, inputs, sizeof(INPUT)) != count) {
+    throw std::runtime_error("SendInput refused the input");
+  }
+  Settle();
+}
+
+// A long command (encoding tens of thousands of characters, laid out again with wrap) may hold the
+// window's thread for a while. Input sent while no window of ours was in front (a dialog opening
+// or closing) is lost: the key goes again while the window's thread waits for input.
+void WindowDriver::Settle() {
+  static int mark = 0;
+  mark = (mark + 1) % 256;
+  const auto sendMark = [] {
+    INPUT keys[] = {Key(kSettleKey, false), Key(kSettleKey, true)};
+    for (INPUT& key : keys) key.ki.wScan = static_cast<WORD>(mark);
+    SendInput(2, keys, sizeof(INPUT));
+  };
+  sendMark();
+  const ULONGLONG deadline = GetTickCount64() + 120000;
+  ULONGLONG again = GetTickCount64() + 2000;
+  while (settledMark != mark) {
+    if (GetTickCount64() > deadline) {
+      throw std::runtime_error("the window did not take its input within 120 s");
+    }
+    Sleep(10);
+    DWORD_PTR answer = 0;
+    if (GetTickCount64() > again &&
+        SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_BLOCK, 100, &answer) != 0) {
+      sendMark();
+      again = GetTickCount64() + 2000;
+    }
+  }
+}
+
+std::vector<INPUT> WindowDriver::ChordInputs(std::string_view chord, bool down, bool up) {
+  std::vector<WORD> keys;
+  std::size_t from = 0;
+  // "ctrl++" would be ambiguous; no test names the plus key.
+  while (from <= chord.size()) {
+    std::size_t plus = chord.find('+', from);
+    if (plus == std::string_view::npos) plus = chord.size();
+    keys.push_back(VirtualKey(std::string(chord.substr(from, plus - from))));
+    from = plus + 1;
+  }
+  std::vector<INPUT> inputs;
+  if (down) {
+    for (const WORD key : keys) inputs.push_back(Key(key, false));
+  }
+  if (up) {
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) inputs.push_back(Key(*key, true));
+  }
+  return inputs;
+}
+
+std::vector<INPUT> WindowDriver::TypeInputs(std::u16string_view text) {
+  std::vector<INPUT> inputs;
+  for (const char16_t unit : text) {
+    if (unit == u'\n' || unit == u'\r') {
+      inputs.push_back(Key(VK_RETURN, false));
+      inputs.push_back(Key(VK_RETURN, true));
+    } else {
+      inputs.push_back(Key(unit, false, true));
+      inputs.push_back(Key(unit, true, true));
+    }
+  }
+  return inputs;
+}
+
+void WindowDriver::Keys(std::string_view chords, std::u16string_view typedBehind) {
+  std::vector<INPUT> inputs;
+  std::size_t start = 0;
+  while (start < chords.size()) {
+    std::size_t end = chords.find(' ', start);
+    if (end == std::string_view::npos) end = chords.size();
+    if (end > start) {
+      const std::vector<INPUT> chord = ChordInputs(chords.substr(start, end - start), true, true);
+      inputs.insert(inputs.end(), chord.begin(), chord.end());
+    }
+    start = end + 1;
+  }
+  const std::vector<INPUT> typed = TypeInputs(typedBehind);
+  inputs.insert(inputs.end(), typed.begin(), typed.end());
+  if (!inputs.empty()) Send(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+void WindowDriver::Hold(std::string_view chord, int repeats) {
+  std::vector<INPUT> inputs = ChordInputs(chord, true, false);
+  // The keyboard repeats the last key of the chord.
+  const INPUT repeated = inputs.back();
+  for (int i = 0; i < repeats; ++i) inputs.push_back(repeated);
+  const std::vector<INPUT> release = ChordInputs(chord, false, true);
+  inputs.insert(inputs.end(), release.begin(), release.end());
+  Send(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+void WindowDriver::Type(std::u16string_view text) {
+  std::vector<INPUT> inputs = TypeInputs(text);
+  if (!inputs.empty()) Send(inputs.data(), static_cast<UINT>(inputs.size()));
+}
+
+namespace {
+
+INPUT MouseTo(POINT screen) {
+  // Absolute moves are in 65,536ths of the primary screen; aim at the pixel's middle.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(2 * screen.x + 1, 65536, 2 * width);
+  input.mi.dy = MulDiv(2 * screen.y + 1, 65536, 2 * height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+INPUT Button(DWORD flag) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flag;
+  return input;
+}
+
+POINT ToScreen(HWND control, POINT at) {
+  ClientToScreen(control, &at);
+  return at;
+}
+
+}  // namespace
+
+void WindowDriver::Click(HWND control, POINT at, bool right) {
+  INPUT inputs[] = {MouseTo(ToScreen(control, at)),
+                    Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                    Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  Send(inputs, 3);
+}
+
+void WindowDriver::Drag(HWND control, POINT from, POINT to) {
+  const POINT start = ToScreen(control, from);
+  const POINT end = ToScreen(control, to);
+  const POINT middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
+  INPUT inputs[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle), MouseTo(end),
+                    Button(MOUSEEVENTF_LEFTUP)};
+  Send(inputs, 5);
+}
+
+POINT WindowDriver::TextBoxPoint(std::size_t offset) const {
+  POINTL place{};
+  SendMessageW(Control(kCStrings), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&place),
+               static_cast<LPARAM>(offset));
+  // A little right of the character's left edge and below its top: inside it, before its middle.
+  return {place.x + 1, place.y + 4};
+}
+
+void WindowDriver::SetClipboard(std::u16string_view text) {
+  for (int tries = 0; !OpenClipboard(nullptr); ++tries) {
+    if (tries == 50) throw std::runtime_error("the clipboard stayed busy for 5 s");
+    Sleep(100);
+  }
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  auto* units = static_cast<char16_t*>(GlobalLock(memory));
+  std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+  units[text.size()] = u'\0';
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+std::u16string WindowDriver::Clipboard() {
+  std::u16string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const char16_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::u16string WindowDriver::Text() const {
+  return TextBoxText(Control(kCStrings));
+}
+
+std::u16string WindowDriver::PassphraseShown() const {
+  HWND box = Control(kCPassphraseBox);
+  const auto mask = static_cast<char16_t>(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0));
+  return std::u16string(static_cast<std::size_t>(GetWindowTextLengthW(box)), mask);
+}
+
+HWND WindowDriver::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(ui_->threadId, &info);
+  return info.hwndFocus;
+}
+
+std::pair<std::size_t, std::size_t> WindowDriver::Selection(HWND box) const {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+std::optional<HWND> WindowDriver::NoteWindow(HWND control) const {
+  for (HWND window : ShownWindows(ui_->threadId)) {
+    if (ClassOf(window) != u"tooltips_class32" || GetWindow(window, GW_OWNER) != form_) continue;
+    // A balloon lies at the middle of its control, over its lower edge or just under it; the
+    // passphrase box's ends above the text box.
+    const RECT balloon = ScreenRect(window);
+    const RECT place = ScreenRect(control);
+    const LONG middle = (place.left + place.right) / 2;
+    const LONG height = (balloon.top + balloon.bottom) / 2;
+    if (middle < balloon.left || middle > balloon.right || balloon.top < place.top ||
+        height > place.bottom + 60) {
+      continue;
+    }
+    return window;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::u16string> WindowDriver::Note(HWND control) const {
+  if (const auto window = NoteWindow(control)) {
+    std::u16string text(1024, u'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = form_;
+    tool.uId = 1;
+    tool.lpszText = reinterpret_cast<wchar_t*>(text.data());
+    SendMessageW(*window, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(text.find(u'\0'));
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<OpenDialog> WindowDriver::Dialog() const {
+  for (HWND window : ShownWindows(ui_->threadId)) {
+    if (ClassOf(window) != u"#32770") continue;
+    OpenDialog dialog;
+    dialog.window = window;
+    dialog.title.resize(256);
+    dialog.title.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, reinterpret_cast<wchar_t*>(dialog.title.data()), 256)));
+    // A message box's text is its static control 0xFFFF.
+    if (HWND text = GetDlgItem(window, 0xFFFF)) {
+      dialog.text.resize(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1);
+      dialog.text.resize(static_cast<std::size_t>(
+          GetWindowTextW(text, reinterpret_cast<wchar_t*>(dialog.text.data()),
+                         static_cast<int>(dialog.text.size()))));
+    }
+    return dialog;
+  }
+  return std::nullopt;
+}
+
+std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (auto dialog = Dialog(); dialog && dialog->title == title) {
+      if (!WaitForKeyboard(dialog->window)) return std::nullopt;
+      return dialog;
+    }
+    Sleep(50);
+  }
+  return std::nullopt;
+}
+
+// The system says which window is in front before Wine hands it the keyboard: the settle key
+// tells where keys go now.
+bool WindowDriver::WaitForKeyboard(HWND window) {
+  for (int tries = 0; tries < 50; ++tries) {
+    Settle();
+    // A window in front whose focus is nowhere yet takes the keys itself.
+    const HWND at = settledAt;
+    if (at ? GetAncestor(at, GA_ROOT) == window : GetForegroundWindow() == window) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// A dialog that has just come to the front may lose input that the system sent it while it came
+// (Wine hands the keyboard over after it says so): what did not arrive is sent again.
+bool WindowDriver::AnswerSecondEntry(std::u16string_view typed, bool ok) {
+  const auto dialog = WaitForDialog(u"Ripeti la password");
+  if (!dialog) return false;
+  HWND box = GetDlgItem(dialog->window, kRepeatedPassphraseBox);
+  for (int tries = 0; GetWindowTextLengthW(box) != static_cast<int>(typed.size()); ++tries) {
+    if (tries == 5) return false;
+    Keys("ctrl+a");
+    Type(typed);
+  }
+  HWND button = GetDlgItem(dialog->window, ok ? IDOK : IDCANCEL);
+  RECT client{};
+  GetClientRect(button, &client);
+  for (int tries = 0; IsWindow(dialog->window); ++tries) {
+    if (tries == 5) return false;
+    Click(button, {client.right / 2, client.bottom / 2});
+  }
+  return Dialog() || WaitForKeyboard(form_);
+}
+
+bool WindowDriver::CloseMessageBox(const OpenDialog& box) {
+  for (int tries = 0; IsWindow(box.window); ++tries) {
+    if (tries == 5) return false;
+    Keys("enter");
+  }
+  return Dialog() || WaitForKeyboard(form_);
+}
+
+}  // namespace velorna::win32

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The Win32 window as a person meets it, for tests: the window runs on a thread of its own with the
+// program's message loop, and the test, on another thread, presses keys and the mouse through the
+// system's input queue (SendInput), as a keyboard and a mouse would, and answers the real dialogs
+// by their titles. Every step waits until the window has taken all the input sent before it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32/main_window.h"
+
+namespace velorna::win32 {
+
+// A modal window that the window opened: its title and the text it shows (a message box's message;
+// empty for the passphrase dialog).
+struct OpenDialog {
+  std::u16string title;
+  std::u16string text;
+  HWND window = nullptr;
+};
+
+class WindowDriver {
+ public:
+  // Opens the window, the focus in the passphrase box, and waits until it is in front.
+  explicit WindowDriver(TransformFunction transform = RunTransform);
+  ~WindowDriver();
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  HWND Form() const { return form_; }
+  HWND Control(ControlId id) const { return GetDlgItem(form_, id); }
+
+  // Keys, each pressed and released in turn: "ctrl+shift+z", "Tab", "alt+c", "Left", "a". Then
+  // typed, queued behind them before the window takes them: what a person types on while the
+  // window is busy with the keys.
+  void Keys(std::string_view chord, std::u16string_view typedBehind = {});
+  // One key (a chord) held down: pressed, repeated by the keyboard, released.
+  void Hold(std::string_view chord, int repeats);
+  // Text typed character by character, as a keyboard layout would make it.
+  void Type(std::u16string_view text);
+  // A click (left or right button) at a point of a control's client area.
+  void Click(HWND control, POINT at, bool right = false);
+  // A drag with the left button from one point of a control's client area to another.
+  void Drag(HWND control, POINT from, POINT to);
+  // The client point where a character of the text box starts.
+  POINT TextBoxPoint(std::size_t offset) const;
+  // Puts text on the clipboard, as another program's copy would.
+  static void SetClipboard(std::u16string_view text);
+  static std::u16string Clipboard();
+
+  // What the window shows now.
+  std::u16string Text() const;
+  std::u16string PassphraseShown() const;  // as the box draws it, one mask per character
+  HWND Focus() const;
+  // The selection of the focused edit box, in its own positions.
+  std::pair<std::size_t, std::size_t> Selection(HWND box) const;
+  // The note shown on a control, and its balloon; none when hidden.
+  std::optional<std::u16string> Note(HWND control) const;
+  std::optional<HWND> NoteWindow(HWND control) const;
+  // The modal window open over the form, if any.
+  std::optional<OpenDialog> Dialog() const;
+  // Waits (a few seconds at most) for the dialog titled title to open and come to the front.
+  std::optional<OpenDialog> WaitForDialog(std::u16string_view title);
+  // Answers "Ripeti la password" as a person would: typed into its box, then a click on OK or
+  // Annulla. False when it did not open, or did not take the answer.
+  bool AnswerSecondEntry(std::u16string_view typed, bool ok);
+  // Closes a message box with Enter; false when it stayed open.
+  bool CloseMessageBox(const OpenDialog& box);
+
+ private:
+  void Send(INPUT* inputs, UINT count);
+  static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);
+  static std::vector<INPUT> TypeInputs(std::u16string_view text);
+  void Settle();
+  // Waits until keys go to window (or one of its controls); false after a few seconds.
+  bool WaitForKeyboard(HWND window);
+
+  struct Ui;
+  std::unique_ptr<Ui> ui_;
+  HWND form_ = nullptr;
+};
+
+}  // namespace velorna::win32
