@@ -38,7 +38,7 @@ void Write(std::FILE* output, std::string_view bytes) {
 
 }  // namespace
 
-void TransformStream(int input, std::FILE* output, PieceCodec& codec,
+void TransformStream(int input, std::FILE* output, LineCodec& codec,
                      const StreamSettings& settings) {
   LineReader reader(input, settings.raw, settings.inputName, settings.pieceSize);
   // Reused from piece to piece.
@@ -54,7 +54,7 @@ void TransformStream(int input, std::FILE* output, PieceCodec& codec,
     result.clear();
     try {
       if (settings.raw) {
-        codec.Add(piece.text, result);
+        codec.Feed(piece.text, result);
       } else {
         bytes.clear();
         if (settings.direction == Direction::Encode) {
@@ -62,7 +62,7 @@ void TransformStream(int input, std::FILE* output, PieceCodec& codec,
         } else {
           AppendTextAsBytesForDecoding(piece.text, bytes);
         }
-        codec.Add(bytes, result);
+        codec.Feed(bytes, result);
       }
       if (piece.endsLine) codec.EndLine(result);
     } catch (const ETooLongForOneCall& error) {

@@ -9,7 +9,6 @@
 
 #include "app/line_codec.h"
 #include "cli/line_reader.h"
-#include "cli/piece_codec.h"
 
 namespace velorna::cli {
 
@@ -22,7 +21,7 @@ struct StreamSettings {
 
 // Throws CliError on a read or write failure and on a line too long for the framework, ETextModel
 // on a line that cannot be encoded; every message names the line.
-void TransformStream(int input, std::FILE* output, PieceCodec& codec,
+void TransformStream(int input, std::FILE* output, LineCodec& codec,
                      const StreamSettings& settings);
 
 }  // namespace velorna::cli

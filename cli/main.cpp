@@ -71,7 +71,7 @@ int RunCoding(const Options& options) {
   Output output(options.output);
   const Direction direction =
       options.command == Command::Encode ? Direction::Encode : Direction::Decode;
-  const std::unique_ptr<PieceCodec> codec = KeyedCodec(options.passphrase, direction, input);
+  const std::unique_ptr<LineCodec> codec = KeyedCodec(options.passphrase, direction, input);
   // Only now: a program ended at the passphrase prompt leaves no file behind.
   output.Open();
   const StreamSettings settings{direction, options.raw,

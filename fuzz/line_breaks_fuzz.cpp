@@ -23,7 +23,6 @@
 #include "app/text_model.h"
 #include "cli/line_reader.h"
 #include "cli/line_stream.h"
-#include "cli/piece_codec.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/line_list.h"
 #include "tests/support/text_bytes.h"
@@ -96,7 +95,8 @@ std::string ModelUtf16ToUtf8(std::string_view bytes, bool littleEndian) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto first = static_cast<unsigned char>(bytes[i]);
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    units.push_back(static_cast<char16_t>(littleEndian ? first | second << 8 : first << 8 | second));
+    units.push_back(
+        static_cast<char16_t>(littleEndian ? first | second << 8 : first << 8 | second));
   }
   std::string out;
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -193,7 +193,7 @@ std::string Stream(const std::string& input, Direction direction, bool raw, std:
   std::size_t outputSize = 0;
   std::FILE* out = open_memstream(&outputBytes, &outputSize);
   VELORNA_FUZZ_CHECK(out != nullptr);
-  cli::PieceCodec codec("fuzz", direction);
+  LineCodec codec("fuzz", direction);
   struct Closer {
     int in;
     std::FILE* out;
