@@ -27,8 +27,8 @@ LineCodec::~LineCodec() {
 
 void LineCodec::Transform(std::string_view line, std::string& result) {
   CheckLineLength(line.size());
-  result.clear();
-  Feed(line, result);
+  // Written over what result held: a reused buffer is not cleared first.
+  Code(line, result, 0);
   EndLine(result);
 }
 
@@ -44,19 +44,24 @@ void LineCodec::CheckLineLength(std::size_t length) const {
 void LineCodec::Feed(std::string_view piece, std::string& result) {
   CheckLineLength(lineLength_ + piece.size());
   lineLength_ += piece.size();
+  Code(piece, result, result.size());
+}
+
+void LineCodec::Code(std::string_view piece, std::string& result, std::size_t start) {
   if (direction_ == Direction::Encode) {
-    Encode(piece, result);
+    Encode(piece, result, start);
   } else {
-    Decode(piece, result);
+    Decode(piece, result, start);
   }
 }
 
-void LineCodec::Encode(std::string_view piece, std::string& result) {
+void LineCodec::Encode(std::string_view piece, std::string& result, std::size_t start) {
   // A run at a time through a buffer on the stack, as the framework's text operation does: whole
   // Base64 groups are written, and the 0 to 2 bytes short of a group wait for the next run.
   constexpr std::size_t kRun = 3 * 8 * 64;
   std::uint8_t cipherBytes[2 + kRun];
-  result.reserve(result.size() + Base64EncodedLength(carriedCount_ + piece.size()));
+  result.resize(start + Base64EncodedLength((carriedCount_ + piece.size()) / 3 * 3));
+  char* written = result.data() + start;
   while (!piece.empty()) {
     const std::size_t count = std::min(piece.size(), kRun);
     std::copy_n(carried_, carriedCount_, cipherBytes);
@@ -64,18 +69,15 @@ void LineCodec::Encode(std::string_view piece, std::string& result) {
                             cipherBytes + carriedCount_, static_cast<std::uint32_t>(count));
     const std::size_t total = carriedCount_ + count;
     const std::size_t whole = total / 3 * 3;
-    const std::size_t start = result.size();
-    result.resize(start + Base64EncodedLength(whole));
-    Base64EncodeBytes(cipherBytes, result.data() + start, static_cast<std::int32_t>(whole));
+    written += Base64EncodeBytes(cipherBytes, written, static_cast<std::int32_t>(whole));
     carriedCount_ = total - whole;
     std::copy_n(cipherBytes + whole, carriedCount_, carried_);
     piece.remove_prefix(count);
   }
 }
 
-void LineCodec::Decode(std::string_view piece, std::string& result) {
+void LineCodec::Decode(std::string_view piece, std::string& result, std::size_t start) {
   // Decoded where the result will hold it, then deciphered in place.
-  const std::size_t start = result.size();
   result.resize(start + (carriedCount_ + piece.size()) / 4 * 3);
   std::uint8_t* bytes = BytesOf(result, start);
   std::size_t decoded = 0;
@@ -85,7 +87,7 @@ void LineCodec::Decode(std::string_view piece, std::string& result) {
     std::copy_n(piece.begin(), taken, carried_ + carriedCount_);
     carriedCount_ += taken;
     piece.remove_prefix(taken);
-    if (carriedCount_ < 4) return;  // nothing was added to result
+    if (carriedCount_ < 4) return;  // result holds nothing of this piece
     decoded += static_cast<std::size_t>(Base64DecodeBytes(carried_, bytes, 4, slots_));
     carriedCount_ = 0;
   }

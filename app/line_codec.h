@@ -33,7 +33,7 @@ class LineCodec {
   // Transforms the next line (bytes, no line break) into result, a buffer that the caller reuses
   // from line to line, so that a long run of lines costs no allocation per line. A line longer
   // than the framework's 32-bit counts can carry is refused with its ETooLongForOneCall, result
-  // and the codec untouched.
+  // and the codec untouched. Called between lines, not while pieces of one are being fed.
   void Transform(std::string_view line, std::string& result);
 
   // The same line a piece at a time: Feed appends to result what the next piece of the current
@@ -45,8 +45,10 @@ class LineCodec {
 
  private:
   void CheckLineLength(std::size_t length) const;
-  void Encode(std::string_view piece, std::string& result);
-  void Decode(std::string_view piece, std::string& result);
+  // Writes what piece gives from result[start] on, result ending where it ends.
+  void Code(std::string_view piece, std::string& result, std::size_t start);
+  void Encode(std::string_view piece, std::string& result, std::size_t start);
+  void Decode(std::string_view piece, std::string& result, std::size_t start);
 
   Direction direction_;
   std::unique_ptr<TBlowfish> cipher_;
