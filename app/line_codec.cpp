@@ -28,7 +28,7 @@ LineCodec::~LineCodec() {
 void LineCodec::Transform(std::string_view line, std::string& result) {
   CheckLineLength(line.size());
   // Written over what result held: a reused buffer is not cleared first.
-  Code(line, result, 0);
+  Code(line, result, 0, true);
   EndLine(result);
 }
 
@@ -44,14 +44,15 @@ void LineCodec::CheckLineLength(std::size_t length) const {
 void LineCodec::Feed(std::string_view piece, std::string& result) {
   CheckLineLength(lineLength_ + piece.size());
   lineLength_ += piece.size();
-  Code(piece, result, result.size());
+  Code(piece, result, result.size(), false);
 }
 
-void LineCodec::Code(std::string_view piece, std::string& result, std::size_t start) {
+void LineCodec::Code(std::string_view piece, std::string& result, std::size_t start,
+                     bool wholeLine) {
   if (direction_ == Direction::Encode) {
     Encode(piece, result, start);
   } else {
-    Decode(piece, result, start);
+    Decode(piece, result, start, wholeLine);
   }
 }
 
@@ -76,7 +77,8 @@ void LineCodec::Encode(std::string_view piece, std::string& result, std::size_t 
   }
 }
 
-void LineCodec::Decode(std::string_view piece, std::string& result, std::size_t start) {
+void LineCodec::Decode(std::string_view piece, std::string& result, std::size_t start,
+                       bool wholeLine) {
   // Decoded where the result will hold it, then deciphered in place.
   result.resize(start + (carriedCount_ + piece.size()) / 4 * 3);
   std::uint8_t* bytes = BytesOf(result, start);
@@ -92,8 +94,12 @@ void LineCodec::Decode(std::string_view piece, std::string& result, std::size_t 
     carriedCount_ = 0;
   }
   const std::size_t whole = piece.size() / 4 * 4;
+  const auto size = static_cast<std::int32_t>(whole);
+  // A whole line starts from fresh slots and leaves none for later: the decoder then keeps them
+  // to itself, which makes it faster.
   decoded += static_cast<std::size_t>(
-      Base64DecodeBytes(piece.data(), bytes + decoded, static_cast<std::int32_t>(whole), slots_));
+      wholeLine ? Base64DecodeBytes(piece.data(), bytes + decoded, size)
+                : Base64DecodeBytes(piece.data(), bytes + decoded, size, slots_));
   carriedCount_ = piece.size() - whole;
   std::copy(piece.begin() + static_cast<std::ptrdiff_t>(whole), piece.end(), carried_);
   cipher_->DecryptCFB8bit(bytes, bytes, static_cast<std::uint32_t>(decoded));

@@ -45,10 +45,11 @@ class LineCodec {
 
  private:
   void CheckLineLength(std::size_t length) const;
-  // Writes what piece gives from result[start] on, result ending where it ends.
-  void Code(std::string_view piece, std::string& result, std::size_t start);
+  // Writes what piece gives from result[start] on, result ending where it ends. wholeLine: piece
+  // is a line given whole (Transform), not a piece of one.
+  void Code(std::string_view piece, std::string& result, std::size_t start, bool wholeLine);
   void Encode(std::string_view piece, std::string& result, std::size_t start);
-  void Decode(std::string_view piece, std::string& result, std::size_t start);
+  void Decode(std::string_view piece, std::string& result, std::size_t start, bool wholeLine);
 
   Direction direction_;
   std::unique_ptr<TBlowfish> cipher_;
