@@ -11,14 +11,16 @@ EncodeStep EncodeGuard::Next(std::size_t passphraseLength) const {
   return confirmed_ ? EncodeStep::kEncode : EncodeStep::kAskAgain;
 }
 
-bool EncodeGuard::Confirm(std::u16string_view passphrase, std::u16string_view repeated) {
-  // Two entries agree when they give the same key: the key lower-cases itself, so a passphrase put
-  // into the box past its rule still matches the same text typed again.
+bool RepeatConfirmsPassphrase(std::u16string_view passphrase, std::u16string_view repeated) {
   try {
-    confirmed_ = !passphrase.empty() && PassphraseKey(passphrase) == PassphraseKey(repeated);
+    return PassphraseKey(passphrase) == PassphraseKey(repeated);
   } catch (const ETextModel&) {
-    confirmed_ = !passphrase.empty() && passphrase == repeated;
+    return passphrase == repeated;
   }
+}
+
+bool EncodeGuard::Confirm(std::u16string_view passphrase, std::u16string_view repeated) {
+  confirmed_ = !passphrase.empty() && RepeatConfirmsPassphrase(passphrase, repeated);
   return confirmed_;
 }
 

@@ -16,6 +16,12 @@ enum class EncodeStep {
   kEncode,
 };
 
+// Whether a repeated entry confirms the passphrase, for every front end that asks again: two
+// entries agree when they give the same key. The key lower-cases itself, so a passphrase put into
+// a box past its rule still matches the same text typed again, and "Segreto" then "segreto"
+// agree; a text with a character the key cannot hold agrees with itself alone.
+bool RepeatConfirmsPassphrase(std::u16string_view passphrase, std::u16string_view repeated);
+
 // Holds one flag, never the passphrase or anything made from it.
 class EncodeGuard {
  public:

@@ -31,7 +31,7 @@ class LineName {
 
 }  // namespace
 
-void TransformStream(platform::NativeHandle input, Output& output, PieceCodec& codec,
+void TransformStream(platform::NativeHandle input, Output& output, LineCodec& codec,
                      const StreamSettings& settings) {
   LineReader reader(input, settings.raw, settings.inputName, settings.pieceSize);
   // Reused from piece to piece.
@@ -47,7 +47,7 @@ void TransformStream(platform::NativeHandle input, Output& output, PieceCodec& c
     result.clear();
     try {
       if (settings.raw) {
-        codec.Add(piece.text, result);
+        codec.Feed(piece.text, result);
       } else {
         bytes.clear();
         if (settings.direction == Direction::Encode) {
@@ -55,7 +55,7 @@ void TransformStream(platform::NativeHandle input, Output& output, PieceCodec& c
         } else {
           AppendTextAsBytesForDecoding(piece.text, bytes);
         }
-        codec.Add(bytes, result);
+        codec.Feed(bytes, result);
       }
       if (piece.endsLine) codec.EndLine(result);
     } catch (const ETooLongForOneCall& error) {

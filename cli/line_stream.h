@@ -9,7 +9,6 @@
 #include "app/line_codec.h"
 #include "cli/line_reader.h"
 #include "cli/output_file.h"
-#include "cli/piece_codec.h"
 
 namespace velorna::cli {
 

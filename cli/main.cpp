@@ -94,7 +94,7 @@ int RunCoding(const Options& options) {
   Output output(options.output);
   const Direction direction =
       options.command == Command::Encode ? Direction::Encode : Direction::Decode;
-  const std::unique_ptr<PieceCodec> codec =
+  const std::unique_ptr<LineCodec> codec =
       KeyedCodec(options.passphrase, direction, input.Handle());
   // Only now: a program ended at the passphrase prompt leaves no file behind.
   output.Open();

@@ -5,9 +5,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/line_splitter.h"
+#include "app/encode_guard.h"
 #include "app/passphrase_key.h"
-#include "app/text_model.h"
+#include "app/passphrase_rule.h"
+#include "app/utf16.h"
 #include "cli/cli_error.h"
 #include "cli/platform.h"
 #include "cli/read_some.h"
@@ -26,11 +27,11 @@ std::string DescriptorName(int fd) {
   return "descriptor " + std::to_string(fd);
 }
 
-// The first line read from a descriptor, without its line break. Nothing past the line is
-// consumed ("--passphrase-fd 0" leaves the rest of standard input to be the text): a source that
-// can give back what was read past it is read in blocks, any other one byte at a time, unless
-// `ownSource` says that nobody reads it after us. A `decoder` reads a file as its editor saved
-// it (UTF-16, a byte-order mark); what it reads cannot be given back.
+// What a descriptor gives up to and with its first LF. Nothing past the line is consumed
+// ("--passphrase-fd 0" leaves the rest of standard input to be the text): a source that can give
+// back what was read past it is read in blocks, any other one byte at a time, unless `ownSource`
+// says that nobody reads it after us. A `decoder` reads a file as its editor saved it (UTF-16, a
+// byte-order mark); what it reads cannot be given back.
 enum class LineEnd { LineBreak, EndOfInput };
 LineEnd ReadFirstLine(platform::NativeHandle fd, SecretString& line, const std::string& what,
                       bool ownSource, TextDecoder* decoder = nullptr) {
@@ -38,7 +39,6 @@ LineEnd ReadFirstLine(platform::NativeHandle fd, SecretString& line, const std::
   const std::size_t blockSize = ownSource || giveBack ? kBlockSize : 1;
   SecretString block(blockSize, '\0');
   SecretString decoded;
-  LineEnd end = LineEnd::EndOfInput;
   for (;;) {
     const std::size_t count = ReadSome(fd, block.data(), blockSize, "the passphrase from " + what);
     std::string_view read(block.data(), count);
@@ -50,13 +50,13 @@ LineEnd ReadFirstLine(platform::NativeHandle fd, SecretString& line, const std::
       } else {
         decoder->Decode(read, decoded);
       }
-      if (count == 0 && decoded.empty()) break;
+      if (count == 0 && decoded.empty()) return LineEnd::EndOfInput;
       read = decoded;
     } else if (count == 0) {
-      break;
+      return LineEnd::EndOfInput;
     }
     // Reading stops at the first LF: what lies past it is not the passphrase's. (A stream cannot
-    // give back the byte after a CR; the line is cut at any other break below.)
+    // give back the byte after a CR; the passphrase rule cuts the line at any other break.)
     const auto lineEnd = static_cast<std::size_t>(std::ranges::find(read, '\n') - read.begin());
     if (line.size() + lineEnd > kMaxPassphraseSize) {
       throw CliError("the passphrase from " + what + " is longer than 1 MiB");
@@ -67,20 +67,34 @@ LineEnd ReadFirstLine(platform::NativeHandle fd, SecretString& line, const std::
     }
     line.append(read.substr(0, lineEnd + 1));
     if (giveBack) platform::GiveBack(fd, count - lineEnd - 1);
-    end = LineEnd::LineBreak;
-    break;
+    return LineEnd::LineBreak;
   }
-  // Notepad starts a file with a byte-order mark; it is no part of the passphrase.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (std::string_view(line).starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-  // The first line only, cut at any break, as the text's lines are split.
-  std::string_view whole(line);
-  if (const std::optional<LineSpan<char>> first = TakeLine(whole, LineRule::Text))
-    line.resize(first->text.size());
-  return end;
 }
 
-void AskOnTerminal(bool confirm, SecretString& passphrase) {
+// A stored passphrase (a file, or one behind a descriptor) may begin with the byte-order mark that
+// Notepad writes: it marks the file's encoding and is no part of the passphrase. Typed or set
+// text keeps it, and the passphrase rule refuses it there as the window's box does.
+void DropByteOrderMark(SecretString& stored) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(stored).starts_with(kByteOrderMark)) stored.erase(0, kByteOrderMark.size());
+}
+
+// What the window's passphrase box keeps of `utf8` pasted whole into it: the first line, cut at
+// any break, lower-cased. Bytes that are no UTF-8 read as U+FFFD, which has no Windows-1252 byte,
+// so the box's refusal covers them too; the message never quotes the passphrase.
+SecretU16String AsTheWindowTakesIt(const SecretString& utf8) {
+  SecretU16String text;
+  text.reserve(utf8.size());
+  AppendUtf8AsUtf16(utf8, text);
+  if (!TakePassphrasePiece(text)) {
+    throw CliError(
+        "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte, as "
+        "the window's passphrase box takes");
+  }
+  return text;
+}
+
+SecretU16String AskOnTerminal(bool confirm) {
   std::optional<platform::Terminal> terminal = platform::Terminal::Open();
   if (!terminal) {
     throw CliError("no passphrase: there is no terminal to ask on; give it with " +
@@ -94,26 +108,29 @@ void AskOnTerminal(bool confirm, SecretString& passphrase) {
     }
   };
   prompt("Passphrase: ");
-  if (ReadFirstLine(terminal->Handle(), passphrase, "the terminal", false) == LineEnd::EndOfInput &&
-      passphrase.empty()) {
+  SecretString typed;
+  if (ReadFirstLine(terminal->Handle(), typed, "the terminal", false) == LineEnd::EndOfInput &&
+      typed.empty()) {
     throw CliError("no passphrase was typed");
   }
-  // A typing error when encoding would make the cipher text unreadable for good.
-  if (confirm) {
+  SecretU16String passphrase = AsTheWindowTakesIt(typed);
+  // A typing error when encoding would make the cipher text unreadable for good. The entries are
+  // compared as the windows compare them, by the key they give.
+  if (confirm && !passphrase.empty()) {
     SecretString again;
     prompt("Again: ");
     ReadFirstLine(terminal->Handle(), again, "the terminal", false);
-    if (again != passphrase) {
+    if (!RepeatConfirmsPassphrase(passphrase, AsTheWindowTakesIt(again))) {
       throw CliError("the two passphrases typed differ; nothing was encoded");
     }
   }
+  return passphrase;
 }
 
-// The passphrase as typed or stored, before any conversion. `input` is the descriptor the text is
-// read from.
-SecretString ReadPassphrase(const PassphraseSource& source, bool encoding,
-                            platform::NativeHandle input) {
-  SecretString passphrase;
+// The passphrase as a variable, a file or a descriptor gives it, before any rule. `input` is the
+// handle the text is read from.
+SecretString ReadGivenPassphrase(const PassphraseSource& source, platform::NativeHandle input) {
+  SecretString read;
   switch (source.kind) {
     case PassphraseSourceKind::Environment: {
       const std::optional<std::string_view> value = platform::EnvironmentVariable(source.name);
@@ -122,7 +139,7 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding,
         throw CliError("the passphrase from environment variable " + source.name +
                        " is longer than 1 MiB");
       }
-      passphrase.assign(*value);
+      read.assign(*value);
       platform::ScrubEnvironmentVariable(source.name);
       break;
     }
@@ -148,34 +165,35 @@ SecretString ReadPassphrase(const PassphraseSource& source, bool encoding,
         // Anything else (/dev/stdin on a pipe, a FIFO) is a stream that others read on: nothing
         // past the passphrase's line is taken from it.
         TextDecoder decoder;
-        ReadFirstLine(fd, passphrase, shown, platform::IsRegularFile(fd), &decoder);
+        ReadFirstLine(fd, read, shown, platform::IsRegularFile(fd), &decoder);
       } catch (...) {
         platform::Close(fd);
         throw;
       }
       platform::Close(fd);
+      DropByteOrderMark(read);
       break;
     }
     case PassphraseSourceKind::FileDescriptor:
-      ReadFirstLine(ClaimPassphraseSource(source), passphrase,
-                    DescriptorName(source.fileDescriptor), false);
+      ReadFirstLine(ClaimPassphraseSource(source), read, DescriptorName(source.fileDescriptor),
+                    false);
+      DropByteOrderMark(read);
       break;
     case PassphraseSourceKind::Terminal:
-      AskOnTerminal(encoding, passphrase);
-      break;
+      break;  // asked for in ReadPassphrase
   }
+  return read;
+}
+
+// The passphrase as the window's box would hold it, from any source.
+SecretU16String ReadPassphrase(const PassphraseSource& source, bool encoding,
+                               platform::NativeHandle input) {
+  SecretU16String passphrase = source.kind == PassphraseSourceKind::Terminal
+                                   ? AskOnTerminal(encoding)
+                                   : AsTheWindowTakesIt(ReadGivenPassphrase(source, input));
   if (encoding && passphrase.empty()) {
     throw CliError(
         "the passphrase is empty: cipher text made with it would protect nothing; give one");
-  }
-  // The window's passphrase box cannot take a control character: cipher text keyed with one
-  // could be decoded nowhere else. Decoding still takes it, for what was made so.
-  if (encoding && std::ranges::any_of(passphrase, [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
-      })) {
-    throw CliError(
-        "the passphrase has a control character (a tab, a NUL, ...), which the window's "
-        "passphrase box cannot take; nothing was encoded");
   }
   return passphrase;
 }
@@ -190,16 +208,11 @@ platform::NativeHandle ClaimPassphraseSource(const PassphraseSource& source) {
   return *handle;
 }
 
-std::unique_ptr<PieceCodec> KeyedCodec(const PassphraseSource& source, Direction direction,
-                                       platform::NativeHandle input) {
-  const SecretString passphrase = ReadPassphrase(source, direction == Direction::Encode, input);
-  try {
-    return std::make_unique<PieceCodec>(PassphraseKey(passphrase), direction);
-  } catch (const ETextModel&) {
-    throw CliError(
-        "the passphrase must be UTF-8 text whose every character has a Windows-1252 byte, as "
-        "the window's passphrase box takes");
-  }
+std::unique_ptr<LineCodec> KeyedCodec(const PassphraseSource& source, Direction direction,
+                                      platform::NativeHandle input) {
+  const SecretU16String passphrase = ReadPassphrase(source, direction == Direction::Encode, input);
+  // The rule kept only characters with a byte: the key cannot fail here.
+  return std::make_unique<LineCodec>(PassphraseKey(passphrase), direction);
 }
 
 }  // namespace velorna::cli

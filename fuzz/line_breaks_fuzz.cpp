@@ -23,7 +23,6 @@
 #include "app/text_model.h"
 #include "cli/line_reader.h"
 #include "cli/line_stream.h"
-#include "cli/piece_codec.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/line_list.h"
 #include "tests/support/text_bytes.h"
@@ -192,7 +191,7 @@ std::string Stream(const std::string& input, Direction direction, bool raw, std:
   VELORNA_FUZZ_CHECK(lseek(in, 0, SEEK_SET) == 0);
   const int out = memfd_create("fuzz output", MFD_CLOEXEC);
   VELORNA_FUZZ_CHECK(out >= 0);
-  cli::PieceCodec codec("fuzz", direction);
+  LineCodec codec("fuzz", direction);
   struct Closer {
     int in;
     int out;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // LineCodec: one keyed cipher for a whole run of lines, the 8-bit CFB state running from each line
-// into the next. The cipher lines below were computed by an independent implementation.
+// into the next, lines given whole or in pieces. The cipher lines below were computed by an
+// independent implementation.
 #include "app/line_codec.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using test::Session;
 
 // Line by line on one codec, into one result buffer whatever it held before, as the product runs.
 std::vector<std::string> RunLines(std::string_view passphrase, Direction direction,
-                             const std::vector<std::string>& lines) {
+                                  const std::vector<std::string>& lines) {
   LineCodec codec(passphrase, direction);
   std::vector<std::string> results;
   std::string result = "left over from an earlier line";
@@ -129,6 +130,69 @@ TEST(LineCodec, AgreesWithTheTextOperationsOfOneKeyedCipher) {
                                                         : cipher.DecryptText(line));
     }
     EXPECT_EQ(RunLines("segreto", direction, lines), expected);
+  }
+}
+
+// Damaged cipher text of every kind the decoder has a rule for, and plain bytes.
+std::vector<std::string> LinesToCut() {
+  std::vector<std::string> lines = {"",
+                                    "A",
+                                    "AB",
+                                    "ABC",
+                                    "QUJD",
+                                    "QQ==QUJD",
+                                    "====",
+                                    "?\?!!",
+                                    "QU JD  x",
+                                    "Q=J=",
+                                    "QUJ=",
+                                    "j+RGCxgUeXYJUw==",
+                                    "j+RGC xgUeXYJUw",
+                                    "\xFF\x00 \n"};
+  std::mt19937 random(20);
+  for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 97u, 5000u}) {
+    std::string line(size, '\0');
+    for (char& c : line) c = static_cast<char>(random());
+    lines.push_back(line);
+  }
+  // Mostly alphabet with an outside character here and there, so that the decoder's slots matter.
+  std::string base64 = Encode("segreto", {std::string(3000, 'x')})[0];
+  for (std::size_t i = 7; i < base64.size(); i += 53) base64[i] = i % 2 ? '*' : '=';
+  lines.push_back(base64);
+  return lines;
+}
+
+// A line fed in pieces gives what the framework's text operation gives for the whole line, however
+// it is cut: across Base64 groups, runs of the encoder, and lines.
+TEST(LineCodec, EveryCutGivesWhatWholeLinesGive) {
+  const std::vector<std::string> lines = LinesToCut();
+  for (const Direction direction : {Direction::Encode, Direction::Decode}) {
+    TBlowfish cipher;
+    cipher.InitializeFromPassphrase("segreto", HashClassOf<TSha1>());
+    std::vector<std::string> expected;
+    for (const std::string& line : lines) {
+      expected.push_back(direction == Direction::Encode ? cipher.EncryptText(line)
+                                                        : cipher.DecryptText(line));
+    }
+    // Fixed piece sizes around a group's, then random ones.
+    for (std::size_t cut = 0; cut <= 9; ++cut) {
+      SCOPED_TRACE((direction == Direction::Encode ? "encode, cut " : "decode, cut ") +
+                   std::to_string(cut));
+      std::mt19937 random(static_cast<unsigned>(cut));
+      LineCodec codec("segreto", direction);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view rest = lines[i];
+        std::string made;
+        while (!rest.empty()) {
+          const std::size_t size =
+              std::min<std::size_t>(rest.size(), cut > 0 ? cut : 1 + random() % 40);
+          codec.Feed(rest.substr(0, size), made);
+          rest.remove_prefix(size);
+        }
+        codec.EndLine(made);
+        ASSERT_EQ(made, expected[i]) << "line " << i;
+      }
+    }
   }
 }
 

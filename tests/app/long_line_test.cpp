@@ -52,6 +52,17 @@ TEST(LongLine, LineCodecGivesTheFrameworksRefusalAndGoesOn) {
     // Nothing moved: the next line is the first of a run.
     codec.Transform(c.next, result);
     EXPECT_EQ(result, c.nextTransformed);
+
+    // In pieces, the piece that grows the line past the limit is refused with the same message.
+    LineCodec pieces("segreto", c.direction);
+    std::string made;
+    pieces.Feed(c.next.substr(0, 1), made);
+    try {
+      pieces.Feed(mapping.Prefix(c.size - 1), made);
+      ADD_FAILURE() << "accepted a line of " << c.size << " bytes in pieces";
+    } catch (const ETooLongForOneCall& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
   }
 }
 

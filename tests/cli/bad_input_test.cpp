@@ -604,16 +604,6 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
       {.name = "passphrase file ending in a CR alone",
        .call = {{"encode", "--passphrase-file", scratch.Path("cr-passphrase.txt")}, "ciao\n"},
        .output = ciaoKeyed});
-  for (const std::string& passphrase : {std::string("seg\treto"), std::string("seg\0reto", 8)}) {
-    WriteFile(scratch.Path("control-passphrase.txt"), passphrase + "\n");
-    rows.push_back(
-        {.name = "passphrase with a control character: encode refuses it",
-         .call = {{"encode", "--passphrase-file", scratch.Path("control-passphrase.txt")},
-                  "ciao\n"},
-         .status = 1,
-         .output = "",
-         .error = "the passphrase has a control character"});
-  }
   rows.push_back({.name = "passphrase with a tab: decode takes it, for what was made so",
                   .call = {decode, Encoded("seg\treto", {"ciao"}), {"VP=seg\treto"}},
                   .output = "ciao\n"});

@@ -210,6 +210,12 @@ TEST(Cli, AsksOnTheTerminalWithoutEcho) {
        1,
        "",
        "the two passphrases typed differ"},
+      // Compared by the key, as the windows compare the second entry: the key lower-cases.
+      {"encode takes the same passphrase in other capitals",
+       encode,
+       {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "segreto\n"}},
+       0,
+       kCipherText},
       {"encode refuses a typing error of the same length",
        encode,
        {{"Passphrase: ", "SEGRETO\n"}, {"Again: ", "SEGRETA\n"}},

@@ -131,9 +131,8 @@ TEST_F(PassphraseWipe, NoReleasedBlockHoldsThePassphraseFromAnySource) {
     std::string made;
     {
       test::ArmedReleaseProbe armed(probe);
-      const std::unique_ptr<PieceCodec> codec = KeyedCodec(source, Direction::Encode, 0);
-      codec->Add("ciao", made);
-      codec->EndLine(made);
+      const std::unique_ptr<LineCodec> codec = KeyedCodec(source, Direction::Encode, 0);
+      codec->Transform("ciao", made);
     }
     EXPECT_EQ(made, cipherText) << "keyed from the whole passphrase";
     EXPECT_EQ(probe.blocksHoldingSecrets, 0u);

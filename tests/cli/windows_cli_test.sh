@@ -101,6 +101,19 @@ for key in utf8-mark utf16le utf16be; do
   cmp -s "$work/key.windows" "$work/key.linux" || fail "$key passphrase file: another key"
 done
 
+# -- The window's passphrase rule, as the Linux build applies it: a tab kept, the line cut at U+2028,
+# capitals lower-cased, a character without a Windows-1252 byte refused.
+for key in 'seg\treto' 'segreto\xe2\x80\xa8dopo' 'SEGRETO \xc3\x89\xe2\x82\xac' '\xd0\xbfass'; do
+  printf "$key\n" >"$work/rule.key"
+  linux_status=0 windows_status=0
+  setsid -w "$linux" encode "$work/session.txt" --passphrase-file "$work/rule.key" \
+    >"$work/rule.linux" 2>/dev/null || linux_status=$?
+  windows encode "$work/session.txt" --passphrase-file "$work/rule.key" </dev/null \
+    >"$work/rule.windows" 2>/dev/null || windows_status=$?
+  [ $windows_status = $linux_status ] || fail "passphrase '$key': status $windows_status, not $linux_status"
+  cmp -s "$work/rule.windows" "$work/rule.linux" || fail "passphrase '$key': another cipher text"
+done
+
 # -- Text saved as "Unicode" (UTF-16 LE with its mark) or UTF-16 BE: read as the text it is.
 for order in LE BE; do
   mark=$([ $order = LE ] && printf '\xff\xfe' || printf '\xfe\xff')

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The CLI's piecewise codec against LineCodec on whole lines: any lines, damaged cipher text
-// above all, cut into pieces of any sizes, give byte for byte what the whole lines give, in both
-// directions, with the cipher's chain running across the lines.
+// LineCodec fed in pieces against the framework's text operations on whole lines of one keyed
+// cipher: any lines, damaged cipher text above all, cut into pieces of any sizes, give byte for
+// byte what the whole lines give, in both directions, with the cipher's chain running across the
+// lines.
 //
 // Input: a byte whose low bit picks the direction, a passphrase length byte, the passphrase, a
 // byte counting the piece sizes that follow, those sizes (0 stands for 1), then lines separated
@@ -13,9 +14,9 @@
 #include <vector>
 
 #include "app/line_codec.h"
-#include "cli/piece_codec.h"
+#include "crypto/blowfish.h"
+#include "crypto/sha1.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/support/codec_lines.h"
 #include "tests/support/line_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> lines;
   for (const Line& line : SplitLines(reader.TakeRest())) lines.push_back(line.text);
 
-  const std::vector<std::string> expected = CodecLines(passphrase, direction, lines);
-  cli::PieceCodec codec(passphrase, direction);
+  TBlowfish cipher;
+  cipher.InitializeFromPassphrase(passphrase, HashClassOf<TSha1>());
+  LineCodec codec(passphrase, direction);
   std::size_t next = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view rest = lines[i];
@@ -36,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!rest.empty()) {
       std::size_t piece = sizes.empty() ? rest.size() : std::uint8_t(sizes[next++ % sizes.size()]);
       piece = std::min(rest.size(), piece == 0 ? 1 : piece);
-      codec.Add(rest.substr(0, piece), made);
+      codec.Feed(rest.substr(0, piece), made);
       rest.remove_prefix(piece);
     }
     codec.EndLine(made);
-    VELORNA_FUZZ_CHECK(made == expected[i]);
+    VELORNA_FUZZ_CHECK(made == (direction == Direction::Encode ? cipher.EncryptText(lines[i])
+                                                               : cipher.DecryptText(lines[i])));
   }
   return 0;
 }
