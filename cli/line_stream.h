@@ -21,7 +21,7 @@ struct StreamSettings {
 
 // Throws CliError on a read or write failure and on a line too long for the framework, ETextModel
 // on a line that cannot be encoded; every message names the line.
-void TransformStream(platform::NativeHandle input, Output& output, PieceCodec& codec,
+void TransformStream(platform::NativeHandle input, Output& output, LineCodec& codec,
                      const StreamSettings& settings);
 
 }  // namespace velorna::cli
