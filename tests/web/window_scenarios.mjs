@@ -62,8 +62,8 @@ const controlNames = { passphrase: 'passphrase', text: 'text', 'text-view': 'tex
 const keyNames = { tab: 'Tab', enter: 'Enter', space: 'Space', end: 'End' };
 
 // A key of the table ([ctrl+][alt+][shift+]NAME) as the driver's modifiers and key.
-function keyOf(spec) {
-  const parts = spec.split('+');
+function keyOf(chord) {
+  const parts = chord.split('+');
   const name = parts.pop();
   const modifiers = parts.map((part) => ({ ctrl: 'Control', alt: 'Alt', shift: 'Shift' })[part]);
   return { modifiers, key: keyNames[name] ?? `Key${name.toUpperCase()}` };
@@ -137,8 +137,8 @@ export async function replay(driver, row) {
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
   };
-  const press = async (spec, repeats = 0) => {
-    const { modifiers, key } = keyOf(spec);
+  const press = async (chord, repeats = 0) => {
+    const { modifiers, key } = keyOf(chord);
     for (const modifier of modifiers) await driver.keyboard.down(modifier);
     for (let i = 0; i <= repeats; ++i) await driver.keyboard.down(key);  // again: a repeat
     await driver.keyboard.up(key);
