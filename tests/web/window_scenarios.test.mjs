@@ -16,7 +16,7 @@ describe('the window scenarios in the page', () => {
   after(async () => { await browser.close(); });
 
   for (const row of windowScenarios()) {
-    test(row.name, { skip: row.skip.web }, async () => {
+    test(row.name, { skip: row.skip.web ?? row.skip['web.chromium'] }, async () => {
       const form = await Form.open(browser.context, pageUrl);
       const driver = { evaluate: (fn, arg) => form.page.evaluate(fn, arg), keyboard: form.page.keyboard,
         click: (selector) => form.page.click(selector, { force: true, timeout: 5000 }) };
@@ -27,18 +27,6 @@ describe('the window scenarios in the page', () => {
   }
 });
 
-// Rows an engine's driver cannot express, and why.
-const inexpressible = {
-  firefox: {
-    'U+2028 and U+2029 are line breaks to the eye and to the commands':
-      'Firefox gives a paste event made by a script no data, and a test cannot fill its clipboard',
-  },
-  webkit: {
-    'Enter or Space held on a focused button presses it once':
-      'WebKitWebDriver sends a key held down as separate presses, never as repeats',
-  },
-};
-
 for (const [name, Engine] of Object.entries(engines)) {
   describe(`the window scenarios in the page in ${name}`, () => {
     let driver;
@@ -46,7 +34,7 @@ for (const [name, Engine] of Object.entries(engines)) {
     after(async () => { await driver?.close(); });
 
     for (const row of windowScenarios()) {
-      test(row.name, { skip: row.skip.web ?? inexpressible[name][row.name] }, async () => {
+      test(row.name, { skip: row.skip.web ?? row.skip[`web.${name}`] }, async () => {
         await driver.open(pageUrl, [commandSeams]);
         await driver.waitFor('the page to be ready', () => document.documentElement.dataset.ready === 'true');
         await replay(driver, row);
