@@ -212,8 +212,9 @@ FormOutcome FormModel::KeyPressed(const KeyPress& key) {
   if (key.ctrl && !key.alt && letter) return HistoryKey(key);
   const bool press = key.key == KeyPress::Key::kEnter || key.key == KeyPress::Key::kSpace;
   const std::optional<Command> command = CommandOf(key.at);
-  if (press && command && !key.ctrl && !key.alt && !key.shift) {
-    // Once per press: a held key's repeats would run the command over and over.
+  if (press && command && !key.alt) {
+    // Once per press: a held key's repeats would run the command over and over. Shift and Ctrl
+    // change nothing here; left to the controls, each toolkit would give them a meaning of its own.
     outcome.keyTaken = true;
     const bool enabled =
         *command == Command::kClear ||
