@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/window_messages.h"
+#include "qt/note.h"
 #include "qt/passphrase_box.h"
 #include "qt/utf16_views.h"
 
@@ -24,6 +25,8 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent,
   auto* label = new QLabel(FromView(kRepeatPassphraseLabel), this);
   box_->setObjectName(QStringLiteral("RepeatPassphraseBox"));
   MakePassphraseBox(*box_, [this, refused] { refused(*box_); });
+  // As under the window's passphrase box, the box's next edit ends a refusal's note.
+  connect(box_, &QLineEdit::textChanged, this, [this] { ClearNote(*box_); });
   box_->setMinimumWidth(240);  // wide enough for the title in the frame
   label->setBuddy(box_);       // names the box for screen readers
 

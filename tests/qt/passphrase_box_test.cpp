@@ -21,6 +21,7 @@ class PassphraseBoxTest : public QObject {
   void pasteKeepsTheFirstLine_data();
   void pasteKeepsTheFirstLine();
   void hasNoLengthLimit();
+  void secondEntryNoteGoesAtTheNextEdit();
 };
 
 void PassphraseBoxTest::storesLowerCaseAndShowsHashes_data() {
@@ -99,6 +100,29 @@ void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees() {
   fixture.TypePassphrase(QStringLiteral("c"));
   QVERIFY(fixture.VisibleNote(fixture.passphraseBox) == nullptr);
   QCOMPARE(fixture.passphraseBox->accessibleDescription(), QString());
+}
+
+// The second entry's box refuses alike, and its next edit ends the note there too.
+void PassphraseBoxTest::secondEntryNoteGoesAtTheNextEdit() {
+  FormFixture fixture;
+  fixture.TypePassphrase(QStringLiteral("segreto"));
+  fixture.TypeText(QStringLiteral("abc"));
+  QStringList notes;
+  fixture.answerDialog = [&notes](QDialog& dialog, QLineEdit& box) {
+    const auto note = [&dialog, &box] {
+      const auto* label = dialog.findChild<QLabel*>(box.objectName() + QStringLiteral("Note"));
+      return label != nullptr && label->isVisible() ? label->text() : QStringLiteral("none");
+    };
+    TypeInto(&box, QStringLiteral("ab\u4e2d"));
+    notes << note();
+    TypeInto(&box, QStringLiteral("c"));
+    notes << note();
+    dialog.reject();
+  };
+  QTest::mouseClick(fixture.encodeButton, Qt::LeftButton);
+  fixture.WaitForTheWindow();
+  QCOMPARE(notes, QStringList({QString::fromStdU16String(PassphraseRefusalText()),
+                               QStringLiteral("none")}));
 }
 
 // A one-line box takes a pasted text up to its first line break, wherever the cursor stands: the
