@@ -22,10 +22,12 @@ function nameOf(element) {
   return Object.keys(buttons).find((name) => buttons[name] === element);
 }
 
-// A key as the model takes it: its letter by its place on the keyboard, whatever Shift, Caps Lock
-// or Alt make of it.
+// A key as the model takes it: its letter as the keyboard's layout names it, as the windows read
+// it (Ctrl+Z is the key marked Z on a German or French keyboard too); where the layout gives no
+// Latin letter (Cyrillic, or Option on a Mac), the letter at its place on a US keyboard.
 function keyPress(event, at) {
-  const letter = /^Key([A-Z])$/.exec(event.code)?.[1].toLowerCase();
+  const letter = (/^[a-z]$/i.test(event.key) ? event.key : /^Key([A-Z])$/.exec(event.code)?.[1])
+    ?.toLowerCase();
   const key = letter ? 'letter' : event.key === 'Enter' ? 'enter' : event.key === ' ' ? 'space' : 'other';
   return { key, letter: letter ?? '', alt: event.altKey, ctrl: event.ctrlKey || event.metaKey,
     shift: event.shiftKey, repeat: event.repeat, at };
