@@ -5,26 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/utf16.h"
+
 namespace velorna::test {
 namespace {
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   throw std::runtime_error(where + ": " + what);
@@ -72,10 +56,10 @@ std::string Quoted(std::string_view text, std::size_t& i, const std::string& whe
           highSurrogate = unit;
         } else if (unit >= 0xDC00 && unit < 0xE000) {
           if (highSurrogate == 0) Fail(where, "lone surrogate in a string");
-          AppendUtf8(0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00), out);
+          AppendCharacterAsUtf8(0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00), out);
           highSurrogate = 0;
         } else {
-          AppendUtf8(unit, out);
+          AppendCharacterAsUtf8(unit, out);
         }
         break;
       }
