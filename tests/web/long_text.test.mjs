@@ -109,7 +109,7 @@ describe('a long text', () => {
         assert.ok((await form.textValue()) === text, 'a cut that copied nothing took the text');
         return;
       }
-      await form.page.waitForFunction(() => window.copied !== undefined, null, { timeout: 5000 });
+      await form.page.waitForFunction(() => window.copied !== undefined, null, { timeout: 30000 });
       assert.ok((await form.page.evaluate(() => window.copied)) === text, 'the cut differs');
       assert.equal(await form.textValue(), '');
       await form.page.keyboard.press('Control+z');

@@ -151,9 +151,9 @@ export async function replay(driver, row) {
     }
   };
   const waitForDialog = async (id) => {
-    const deadline = Date.now() + 10000;
+    const deadline = Date.now() + 30000;
     while (!(await driver.evaluate((dialog) => document.getElementById(dialog).open, id))) {
-      if (Date.now() > deadline) throw new Error(`waited 10 s for the ${id} dialog`);
+      if (Date.now() > deadline) throw new Error(`waited 30 s for the ${id} dialog`);
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
   };

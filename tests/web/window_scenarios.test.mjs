@@ -19,7 +19,7 @@ describe('the window scenarios in the page', () => {
     test(row.name, { skip: row.skip.web ?? row.skip['web.chromium'] }, async () => {
       const form = await Form.open(browser.context, pageUrl);
       const driver = { evaluate: (fn, arg) => form.page.evaluate(fn, arg), keyboard: form.page.keyboard,
-        click: (selector) => form.page.click(selector, { force: true, timeout: 5000 }) };
+        click: (selector) => form.page.click(selector, { force: true, timeout: 30000 }) };
       await replay(driver, row);
       assert.deepEqual(await form.problems(), []);
       await form.page.close();

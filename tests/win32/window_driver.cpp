@@ -24,6 +24,22 @@ namespace {
 // modal loop (dialog, message box, menu) runs.
 constexpr WORD kSettleKey = VK_F24;
 
+// How long a wait for the window (in front, a dialog open, the clipboard free) lasts before the
+// test fails: long enough for a machine busy with other builds, which costs nothing when all goes
+// well.
+constexpr ULONGLONG kWaitLimitMs = 30000;
+
+// Polls until ready() holds, for at most limitMs; whether it held.
+template <typename Condition>
+bool PollUntil(Condition ready, ULONGLONG limitMs) {
+  const ULONGLONG deadline = GetTickCount64() + limitMs;
+  while (!ready()) {
+    if (GetTickCount64() > deadline) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
 std::atomic<int> settledMark{-1};      // the number of the last settle key the window took
 std::atomic<HWND> settledAt{nullptr};  // the window that the keyboard gave it to
 
@@ -136,19 +152,18 @@ WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<U
   }
   form_ = ui_->form;
   // Keys go to the window in front, as they would from a keyboard.
-  for (int tries = 0; GetForegroundWindow() != form_; ++tries) {
-    if (tries == 100) {
-      PostMessageW(form_, WM_CLOSE, 0, 0);
-      ui_->thread.join();
-      throw std::runtime_error("the window did not come to the front in 10 s");
-    }
-    SetForegroundWindow(form_);
-    Sleep(100);
-  }
-  if (!WaitForKeyboard(form_)) {
+  const bool inFront = PollUntil(
+      [this] {
+        if (GetForegroundWindow() == form_) return true;
+        SetForegroundWindow(form_);
+        return false;
+      },
+      kWaitLimitMs);
+  if (!inFront || !WaitForKeyboard(form_)) {
     PostMessageW(form_, WM_CLOSE, 0, 0);
     ui_->thread.join();
-    throw std::runtime_error("the keyboard did not reach the window in 5 s");
+    throw std::runtime_error(inFront ? "the keyboard did not reach the window in 30 s"
+                                     : "the window did not come to the front in 30 s");
   }
 }
 
@@ -317,9 +332,8 @@ POINT WindowDriver::TextBoxPoint(std::size_t offset) const {
 }
 
 void WindowDriver::SetClipboard(std::u16string_view text) {
-  for (int tries = 0; !OpenClipboard(nullptr); ++tries) {
-    if (tries == 50) throw std::runtime_error("the clipboard stayed busy for 5 s");
-    Sleep(100);
+  if (!PollUntil([] { return OpenClipboard(nullptr) != FALSE; }, kWaitLimitMs)) {
+    throw std::runtime_error("the clipboard stayed busy for 30 s");
   }
   EmptyClipboard();
   const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
@@ -421,27 +435,28 @@ std::optional<OpenDialog> WindowDriver::Dialog() const {
 }
 
 std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) {
-  for (int tries = 0; tries < 100; ++tries) {
-    if (auto dialog = Dialog(); dialog && dialog->title == title) {
-      if (!WaitForKeyboard(dialog->window)) return std::nullopt;
-      return dialog;
-    }
-    Sleep(50);
-  }
-  return std::nullopt;
+  std::optional<OpenDialog> dialog;
+  const bool opened = PollUntil(
+      [&] {
+        dialog = Dialog();
+        return dialog && dialog->title == title;
+      },
+      kWaitLimitMs);
+  if (!opened || !WaitForKeyboard(dialog->window)) return std::nullopt;
+  return dialog;
 }
 
 // The system says which window is in front before Wine hands it the keyboard: the settle key
 // tells where keys go now.
 bool WindowDriver::WaitForKeyboard(HWND window) {
-  for (int tries = 0; tries < 50; ++tries) {
-    Settle();
-    // A window in front whose focus is nowhere yet takes the keys itself.
-    const HWND at = settledAt;
-    if (at ? GetAncestor(at, GA_ROOT) == window : GetForegroundWindow() == window) return true;
-    Sleep(50);
-  }
-  return false;
+  return PollUntil(
+      [&] {
+        Settle();
+        // A window in front whose focus is nowhere yet takes the keys itself.
+        const HWND at = settledAt;
+        return at ? GetAncestor(at, GA_ROOT) == window : GetForegroundWindow() == window;
+      },
+      kWaitLimitMs);
 }
 
 // A dialog that has just come to the front may lose input that the system sent it while it came

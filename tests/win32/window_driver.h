@@ -65,7 +65,7 @@ class WindowDriver {
   std::optional<HWND> NoteWindow(HWND control) const;
   // The modal window open over the form, if any.
   std::optional<OpenDialog> Dialog() const;
-  // Waits (a few seconds at most) for the dialog titled title to open and come to the front.
+  // Waits (30 s at most) for the dialog titled title to open and come to the front.
   std::optional<OpenDialog> WaitForDialog(std::u16string_view title);
   // Answers "Ripeti la password" as a person would: typed into its box, then a click on OK or
   // Annulla. False when it did not open, or did not take the answer.
@@ -78,7 +78,7 @@ class WindowDriver {
   static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);
   static std::vector<INPUT> TypeInputs(std::u16string_view text);
   void Settle();
-  // Waits until keys go to window (or one of its controls); false after a few seconds.
+  // Waits until keys go to window (or one of its controls); false after 30 s.
   bool WaitForKeyboard(HWND window);
 
   struct Ui;

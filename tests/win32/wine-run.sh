@@ -2,7 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Runs a Windows program under Wine in the build's own prefix (VELORNA_WINEPREFIX, or wine/ beside
 # this build's CMakeCache.txt), creating the prefix once; exits with the program's status.
+# With --report first (CTest's suites), a failing status is also told on standard error with the
+# time the program took, so that a program Wine could not start does not fail without a word.
+#
+# usage: wine-run.sh [--report] PROGRAM [ARGUMENTS...]
 set -euo pipefail
+
+report=false
+if [ "${1:-}" = --report ]; then
+  report=true
+  shift
+fi
 
 if [ -z "${VELORNA_WINEPREFIX:-}" ]; then
   # CTest runs the programs from their own folders inside the build tree.
@@ -34,4 +44,13 @@ if [ ! -f "$WINEPREFIX/.velorna-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-exec wine "$@"
+$report || exec wine "$@"
+started=${EPOCHREALTIME/./}
+status=0
+wine "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  took=$(((${EPOCHREALTIME/./} - started) / 10000))
+  printf 'wine-run.sh: %s ended with status %d after %d.%02d s\n' "$(basename "$1")" "$status" \
+    $((took / 100)) $((took % 100)) >&2
+fi
+exit "$status"
