@@ -42,9 +42,17 @@ bool PollUntil(Condition ready, ULONGLONG limitMs) {
 
 std::atomic<int> settledMark{-1};      // the number of the last settle key the window took
 std::atomic<HWND> settledAt{nullptr};  // the window that the keyboard gave it to
+// Mouse button releases that the window's thread has taken from its queue. Wine may hand the
+// thread a key sent after a click before the click's release, so a click is settled only once its
+// release has been taken.
+std::atomic<int> buttonsReleased{0};
 
 LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && removal == PM_REMOVE &&
+      (message->message == WM_LBUTTONUP || message->message == WM_RBUTTONUP)) {
+    ++buttonsReleased;
+  }
   if (code == HC_ACTION && removal == PM_REMOVE &&
       (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
       message->wParam == kSettleKey) {
@@ -307,11 +315,22 @@ POINT ToScreen(HWND control, POINT at) {
 
 }  // namespace
 
-void WindowDriver::Click(HWND control, POINT at, bool right) {
+bool WindowDriver::Click(HWND control, POINT at, bool right) {
   INPUT inputs[] = {MouseTo(ToScreen(control, at)),
                     Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                     Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-  Send(inputs, 3);
+  return SendMouse(inputs, 3);
+}
+
+bool WindowDriver::SendMouse(INPUT* inputs, UINT count) {
+  const int released = buttonsReleased;
+  if (SendInput(count, inputs, sizeof(INPUT)) != count) {
+    throw std::runtime_error("SendInput refused the input");
+  }
+  // A click that landed on no window of ours (one that went just then) is never taken.
+  const bool taken = PollUntil([&] { return buttonsReleased != released; }, kWaitLimitMs);
+  Settle();
+  return taken;
 }
 
 void WindowDriver::Drag(HWND control, POINT from, POINT to) {
@@ -320,7 +339,7 @@ void WindowDriver::Drag(HWND control, POINT from, POINT to) {
   const POINT middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
   INPUT inputs[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle), MouseTo(end),
                     Button(MOUSEEVENTF_LEFTUP)};
-  Send(inputs, 5);
+  SendMouse(inputs, 5);
 }
 
 POINT WindowDriver::TextBoxPoint(std::size_t offset) const {
