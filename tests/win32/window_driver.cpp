@@ -46,12 +46,18 @@ std::atomic<HWND> settledAt{nullptr};  // the window that the keyboard gave it t
 // thread a key sent after a click before the click's release, so a click is settled only once its
 // release has been taken.
 std::atomic<int> buttonsReleased{0};
+// Where the last pointer move that the window's thread took from its queue was, on the screen.
+std::atomic<LONG> lastMoveX{-1}, lastMoveY{-1};
 
 LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
   if (code == HC_ACTION && removal == PM_REMOVE &&
       (message->message == WM_LBUTTONUP || message->message == WM_RBUTTONUP)) {
     ++buttonsReleased;
+  }
+  if (code == HC_ACTION && removal == PM_REMOVE && message->message == WM_MOUSEMOVE) {
+    lastMoveX = message->pt.x;
+    lastMoveY = message->pt.y;
   }
   if (code == HC_ACTION && removal == PM_REMOVE &&
       (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
@@ -337,9 +343,25 @@ void WindowDriver::Drag(HWND control, POINT from, POINT to) {
   const POINT start = ToScreen(control, from);
   const POINT end = ToScreen(control, to);
   const POINT middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
-  INPUT inputs[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle), MouseTo(end),
-                    Button(MOUSEEVENTF_LEFTUP)};
-  SendMouse(inputs, 5);
+  INPUT press[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle)};
+  Send(press, 3);
+  // Wine turns its own pointer moves into moves of the X pointer too, which may reach the window
+  // after later input: a move back to the middle just before the release would end the selection
+  // there. So the button goes up only when the last move the window took, twice in a row, is the
+  // end.
+  INPUT toEnd = MouseTo(end);
+  int atEnd = 0;
+  const bool ended = PollUntil(
+      [&] {
+        Send(&toEnd, 1);
+        atEnd = lastMoveX == end.x && lastMoveY == end.y ? atEnd + 1 : 0;
+        return atEnd == 2;
+      },
+      kWaitLimitMs);
+  if (!ended)
+    throw std::runtime_error("the window did not take the drag's move to its end in 30 s");
+  INPUT release = Button(MOUSEEVENTF_LEFTUP);
+  SendMouse(&release, 1);
 }
 
 POINT WindowDriver::TextBoxPoint(std::size_t offset) const {
