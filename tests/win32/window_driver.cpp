@@ -29,10 +29,10 @@ constexpr WORD kSettleKey = VK_F24;
 // well.
 constexpr ULONGLONG kWaitLimitMs = 30000;
 
-// Polls until ready() holds, for at most limitMs; whether it held.
+// Polls until ready() holds, for at most kWaitLimitMs; whether it held.
 template <typename Condition>
-bool PollUntil(Condition ready, ULONGLONG limitMs) {
-  const ULONGLONG deadline = GetTickCount64() + limitMs;
+bool PollUntil(Condition ready) {
+  const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
   while (!ready()) {
     if (GetTickCount64() > deadline) return false;
     Sleep(50);
@@ -166,13 +166,11 @@ WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<U
   }
   form_ = ui_->form;
   // Keys go to the window in front, as they would from a keyboard.
-  const bool inFront = PollUntil(
-      [this] {
-        if (GetForegroundWindow() == form_) return true;
-        SetForegroundWindow(form_);
-        return false;
-      },
-      kWaitLimitMs);
+  const bool inFront = PollUntil([this] {
+    if (GetForegroundWindow() == form_) return true;
+    SetForegroundWindow(form_);
+    return false;
+  });
   if (!inFront || !WaitForKeyboard(form_)) {
     PostMessageW(form_, WM_CLOSE, 0, 0);
     ui_->thread.join();
@@ -321,22 +319,22 @@ POINT ToScreen(HWND control, POINT at) {
 
 }  // namespace
 
-bool WindowDriver::Click(HWND control, POINT at, bool right) {
+void WindowDriver::Click(HWND control, POINT at, bool right) {
   INPUT inputs[] = {MouseTo(ToScreen(control, at)),
                     Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                     Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-  return SendMouse(inputs, 3);
+  SendMouse(inputs, 3);
 }
 
-bool WindowDriver::SendMouse(INPUT* inputs, UINT count) {
+void WindowDriver::SendMouse(INPUT* inputs, UINT count) {
   const int released = buttonsReleased;
   if (SendInput(count, inputs, sizeof(INPUT)) != count) {
     throw std::runtime_error("SendInput refused the input");
   }
-  // A click that landed on no window of ours (one that went just then) is never taken.
-  const bool taken = PollUntil([&] { return buttonsReleased != released; }, kWaitLimitMs);
+  // A click that landed on no window of ours (one that went just then) is never taken: the
+  // caller finds out from what the window shows.
+  PollUntil([&] { return buttonsReleased != released; });
   Settle();
-  return taken;
 }
 
 void WindowDriver::Drag(HWND control, POINT from, POINT to) {
@@ -351,13 +349,11 @@ void WindowDriver::Drag(HWND control, POINT from, POINT to) {
   // end.
   INPUT toEnd = MouseTo(end);
   int atEnd = 0;
-  const bool ended = PollUntil(
-      [&] {
-        Send(&toEnd, 1);
-        atEnd = lastMoveX == end.x && lastMoveY == end.y ? atEnd + 1 : 0;
-        return atEnd == 2;
-      },
-      kWaitLimitMs);
+  const bool ended = PollUntil([&] {
+    Send(&toEnd, 1);
+    atEnd = lastMoveX == end.x && lastMoveY == end.y ? atEnd + 1 : 0;
+    return atEnd == 2;
+  });
   if (!ended)
     throw std::runtime_error("the window did not take the drag's move to its end in 30 s");
   INPUT release = Button(MOUSEEVENTF_LEFTUP);
@@ -373,7 +369,7 @@ POINT WindowDriver::TextBoxPoint(std::size_t offset) const {
 }
 
 void WindowDriver::SetClipboard(std::u16string_view text) {
-  if (!PollUntil([] { return OpenClipboard(nullptr) != FALSE; }, kWaitLimitMs)) {
+  if (!PollUntil([] { return OpenClipboard(nullptr) != FALSE; })) {
     throw std::runtime_error("the clipboard stayed busy for 30 s");
   }
   EmptyClipboard();
@@ -477,12 +473,10 @@ std::optional<OpenDialog> WindowDriver::Dialog() const {
 
 std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) {
   std::optional<OpenDialog> dialog;
-  const bool opened = PollUntil(
-      [&] {
-        dialog = Dialog();
-        return dialog && dialog->title == title;
-      },
-      kWaitLimitMs);
+  const bool opened = PollUntil([&] {
+    dialog = Dialog();
+    return dialog && dialog->title == title;
+  });
   if (!opened || !WaitForKeyboard(dialog->window)) return std::nullopt;
   return dialog;
 }
@@ -490,14 +484,12 @@ std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title)
 // The system says which window is in front before Wine hands it the keyboard: the settle key
 // tells where keys go now.
 bool WindowDriver::WaitForKeyboard(HWND window) {
-  return PollUntil(
-      [&] {
-        Settle();
-        // A window in front whose focus is nowhere yet takes the keys itself.
-        const HWND at = settledAt;
-        return at ? GetAncestor(at, GA_ROOT) == window : GetForegroundWindow() == window;
-      },
-      kWaitLimitMs);
+  return PollUntil([&] {
+    Settle();
+    // A window in front whose focus is nowhere yet takes the keys itself.
+    const HWND at = settledAt;
+    return at ? GetAncestor(at, GA_ROOT) == window : GetForegroundWindow() == window;
+  });
 }
 
 // A dialog that has just come to the front may lose input that the system sent it while it came

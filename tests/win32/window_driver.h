@@ -45,8 +45,8 @@ class WindowDriver {
   // Text typed character by character, as a keyboard layout would make it.
   void Type(std::u16string_view text);
   // A click (left or right button) at a point of a control's client area, settled once the
-  // window has taken the button's release; false when it never took it (within 30 s).
-  bool Click(HWND control, POINT at, bool right = false);
+  // window has taken the button's release (or 30 s have passed).
+  void Click(HWND control, POINT at, bool right = false);
   // A drag with the left button from one point of a control's client area to another.
   void Drag(HWND control, POINT from, POINT to);
   // The client point where a character of the text box starts.
@@ -76,8 +76,8 @@ class WindowDriver {
 
  private:
   void Send(INPUT* inputs, UINT count);
-  // Sends mouse input ending in a button's release; whether the window took the release.
-  bool SendMouse(INPUT* inputs, UINT count);
+  // Sends mouse input ending in a button's release, and settles once the window took it.
+  void SendMouse(INPUT* inputs, UINT count);
   static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);
   static std::vector<INPUT> TypeInputs(std::u16string_view text);
   void Settle();
