@@ -37,6 +37,16 @@ std::optional<Command> CommandOf(FormControl button) {
   return std::nullopt;
 }
 
+// Ctrl+X, Ctrl+C, Shift+Delete and Ctrl+Insert.
+bool IsCutOrCopy(const KeyPress& key) {
+  if (key.alt) return false;
+  if (key.key == KeyPress::Key::kLetter) {
+    return key.ctrl && (key.letter == u'x' || key.letter == u'c');
+  }
+  if (key.key == KeyPress::Key::kDelete) return key.shift && !key.ctrl;
+  return key.key == KeyPress::Key::kInsert && key.ctrl && !key.shift;
+}
+
 std::optional<FormBox> BoxOf(FormControl control) {
   if (control == FormControl::kPassphraseBox) return FormBox::kPassphraseBox;
   if (control == FormControl::kTextBox) return FormBox::kTextBox;
@@ -116,6 +126,8 @@ FormOutcome FormModel::Pressed(Command command) {
 
 FormOutcome FormModel::RunCommand(Command command) {
   FormOutcome outcome = Plain();
+  // Nothing to encode or decode: no question, no message, no change.
+  if (command != Command::kClear && textLength_ == 0) return outcome;
   switch (command) {
     case Command::kClear:
       outcome.textNote = Hide();
@@ -175,6 +187,25 @@ FormOutcome FormModel::SecondEntryCancelled() {
   return Plain();
 }
 
+FormOutcome FormModel::SecondEntryEdited() {
+  FormOutcome outcome = Plain();
+  if (askingSecondEntry_) outcome.secondEntryNote = Hide();
+  return outcome;
+}
+
+FormOutcome FormModel::SecondEntryRefused() {
+  FormOutcome outcome = Plain();
+  if (!askingSecondEntry_) return outcome;
+  // The dialog's box takes what the passphrase box takes, and refuses alike.
+  outcome.beep = true;
+  outcome.secondEntryNote = Show(PassphraseRefusalText());
+  return outcome;
+}
+
+FormOutcome FormModel::SecondEntryNoteClicked() {
+  return SecondEntryEdited();
+}
+
 FormOutcome FormModel::NoteClicked(FormBox box) {
   FormOutcome outcome = Plain();
   (box == FormBox::kPassphraseBox ? outcome.passphraseNote : outcome.textNote) = Hide();
@@ -197,32 +228,72 @@ FormOutcome FormModel::RedoAsked(FormBox box) {
 
 FormOutcome FormModel::KeyPressed(const KeyPress& key) {
   if (pending_ || askingSecondEntry_) return Plain();
-  const bool letter = key.key == KeyPress::Key::kLetter;
   FormOutcome outcome = Plain();
+  const bool press = key.key == KeyPress::Key::kEnter || key.key == KeyPress::Key::kSpace;
+  if (key.autoRepeat && heldPress_ == key.key) {
+    // The key pressed a button and is still down: Svuota may have sent the focus to the text box,
+    // which would take the repeats as blank lines or spaces.
+    outcome.keyTaken = true;
+    return outcome;
+  }
+  if (!key.autoRepeat) heldPress_.reset();
+  const bool letter = key.key == KeyPress::Key::kLetter;
   if (key.alt && !key.ctrl) {
     // Alt+letters are access keys: the boxes never type them. C and D press their button when it
     // is enabled, and the focus stays where it was.
     if (!letter) return outcome;
-    outcome.keyTaken = true;
     if (key.letter == u'c' && buttons_.button1Enabled) outcome = RunCommand(Command::kEncode);
     if (key.letter == u'd' && buttons_.button2Enabled) outcome = RunCommand(Command::kDecode);
     outcome.keyTaken = true;
     return outcome;
   }
-  if (key.ctrl && !key.alt && letter) return HistoryKey(key);
-  const bool press = key.key == KeyPress::Key::kEnter || key.key == KeyPress::Key::kSpace;
+  if (key.alt) return outcome;  // AltGr types
+  if (key.key == KeyPress::Key::kTab && !key.ctrl) {
+    outcome = MoveFocus(key.at, key.shift);
+    outcome.keyTaken = true;
+    return outcome;
+  }
+  if (key.at == FormControl::kPassphraseBox && IsCutOrCopy(key)) {
+    // The box shows '#' for what it holds: nothing to copy, and a cut would only delete.
+    outcome.keyTaken = true;
+    return outcome;
+  }
+  if (key.ctrl && letter) return HistoryKey(key);
+  if (key.at == FormControl::kTextBox && key.key == KeyPress::Key::kEnter && key.shift &&
+      !key.ctrl) {
+    // Some text boxes give Shift+Enter no meaning; here it breaks the line as Enter does.
+    outcome.keyTaken = true;
+    outcome.typeLineBreak = true;
+    return outcome;
+  }
   const std::optional<Command> command = CommandOf(key.at);
-  if (press && command && !key.alt) {
+  if (press && command) {
     // Once per press: a held key's repeats would run the command over and over. Shift and Ctrl
     // change nothing here; left to the controls, each toolkit would give them a meaning of its own.
     outcome.keyTaken = true;
-    const bool enabled =
-        *command == Command::kClear ||
-        (*command == Command::kEncode ? buttons_.button1Enabled : buttons_.button2Enabled);
-    if (key.autoRepeat || !enabled) return outcome;
+    if (key.autoRepeat || !Enabled(key.at)) return outcome;
+    heldPress_ = key.key;
     outcome = RunCommand(*command);
     outcome.keyTaken = true;
   }
+  return outcome;
+}
+
+bool FormModel::Enabled(FormControl control) const {
+  if (control == FormControl::kEncodeButton) return buttons_.button1Enabled;
+  if (control == FormControl::kDecodeButton) return buttons_.button2Enabled;
+  return true;
+}
+
+FormOutcome FormModel::MoveFocus(FormControl from, bool backwards) const {
+  std::size_t at = 0;
+  while (at < kTabOrder.size() && kTabOrder[at] != from) ++at;
+  if (at == kTabOrder.size()) at = 0;
+  do {
+    at = (at + (backwards ? kTabOrder.size() - 1 : 1)) % kTabOrder.size();
+  } while (!Enabled(kTabOrder[at]));
+  FormOutcome outcome = Plain();
+  outcome.focus = kTabOrder[at];
   return outcome;
 }
 

@@ -30,7 +30,8 @@ enum class FormControl : std::uint8_t {
   kClearButton,   // ^ Svuota ^
 };
 
-// The order Tab follows; a view sets its widgets' tab order from it.
+// The order Tab and Shift+Tab follow, round the form: the model moves the focus by it, skipping a
+// disabled button.
 inline constexpr std::array<FormControl, 5> kTabOrder = {
     FormControl::kPassphraseBox, FormControl::kTextBox, FormControl::kEncodeButton,
     FormControl::kDecodeButton, FormControl::kClearButton};
@@ -42,7 +43,7 @@ enum class Command : std::uint8_t { kEncode, kDecode, kClear };
 
 // A key press as the view received it, before its control takes it.
 struct KeyPress {
-  enum class Key : std::uint8_t { kLetter, kEnter, kSpace, kOther };
+  enum class Key : std::uint8_t { kLetter, kEnter, kSpace, kTab, kDelete, kInsert, kOther };
   Key key = Key::kOther;
   char16_t letter = 0;  // for kLetter: 'a'..'z', the key's letter whatever Shift or Caps Lock say
   bool alt = false;     // Alt together with Ctrl is AltGr on some layouts: a key of its own
@@ -104,6 +105,11 @@ struct FormOutcome {
   std::optional<std::u16string> message;
   // The "Ripeti la password" dialog: answer with SecondEntryAnswered or SecondEntryCancelled.
   bool askSecondEntry = false;
+  // The note under the dialog's box, while the dialog is open.
+  NoteChange secondEntryNote;
+  // For a key press at the text box: the key is taken, and the box types its own line break there,
+  // as typing (one more step of its undo).
+  bool typeLineBreak = false;
   // Run RunTransform on the text box's text and the passphrase box's text in this direction, then
   // report its result with TransformFinished. Until then the view sends no other action: it keeps
   // what the user does meanwhile and sends it after, in order.
@@ -146,6 +152,10 @@ class FormModel {
   // passphrase rule left them. Only read, never kept.
   FormOutcome SecondEntryAnswered(std::u16string_view passphrase, std::u16string_view repeated);
   FormOutcome SecondEntryCancelled();
+  // The dialog's box: every change it took, an edit its rule refused, a click on its note.
+  FormOutcome SecondEntryEdited();
+  FormOutcome SecondEntryRefused();
+  FormOutcome SecondEntryNoteClicked();
   FormOutcome NoteClicked(FormBox box);
   // Undo and redo asked for otherwise than by a key (a context menu).
   FormOutcome UndoAsked(FormBox box);
@@ -167,6 +177,8 @@ class FormModel {
   FormOutcome Plain() const;
   FormOutcome RunCommand(Command command);
   FormOutcome HistoryKey(const KeyPress& key);
+  FormOutcome MoveFocus(FormControl from, bool backwards) const;
+  bool Enabled(FormControl control) const;
 
   ButtonStates buttons_{false, false};
   std::size_t passphraseLength_ = 0;
@@ -174,6 +186,9 @@ class FormModel {
   EncodeGuard encodeGuard_;
   bool askingSecondEntry_ = false;
   std::optional<Direction> pending_;  // a transform asked for and not yet finished
+  // The key (Enter or Space) whose press pressed a button: its repeats, wherever the focus went
+  // meanwhile, type nothing until it is pressed anew.
+  std::optional<KeyPress::Key> heldPress_;
 };
 
 }  // namespace velorna

@@ -70,6 +70,7 @@ TEST(FormModel, RunsOneCommandAtATime) {
   FormModel model;
   model.Opened();
   model.PassphraseEdited(7);
+  model.TextEdited(3);
   EXPECT_EQ(model.Pressed(Command::kDecode).transform, Direction::Decode);
   EXPECT_FALSE(model.Pressed(Command::kDecode).transform);
   EXPECT_FALSE(model.Pressed(Command::kClear).text);

@@ -41,6 +41,15 @@ std::u16string WithNewlines(std::u16string_view text) {
   return out;
 }
 
+// The units from..to of a box's text as the table counts them: a CR LF is one line break.
+std::size_t TableCount(std::u16string_view text, std::size_t from, std::size_t to) {
+  std::size_t count = to - from;
+  for (std::size_t i = from; i + 1 < to; ++i) {
+    if (text[i] == u'\r' && text[i + 1] == u'\n') --count;
+  }
+  return count;
+}
+
 // A box: its text, its selection and its own undo history of whole texts.
 struct Box {
   std::u16string text;
@@ -271,10 +280,30 @@ class ModelWindow {
   }
 
   void Paste(const std::u16string& text) {
+    clipboard_ = text;
     const FormOutcome outcome =
         model_.KeyPressed({KeyPress::Key::kLetter, u'v', false, true, false, false, focus_});
     Apply(outcome);
     if (!outcome.keyTaken) Insert(text);
+  }
+
+  // What a text box does with the editing chords the model leaves to it. A masked box copies
+  // nothing, as the toolkits' password boxes do, though it still deletes on a cut.
+  void EditingChord(const KeyPress& key, const std::string& name) {
+    if (focus_ != FormControl::kPassphraseBox && focus_ != FormControl::kTextBox) return;
+    Box& box = focus_ == FormControl::kPassphraseBox ? passphrase_ : text_;
+    const bool masked = focus_ == FormControl::kPassphraseBox;
+    const bool cut = (key.ctrl && name == "x") || (key.shift && !key.ctrl && name == "delete");
+    const bool copy = (key.ctrl && name == "c") || (key.ctrl && !key.shift && name == "insert");
+    if (key.ctrl && name == "a") {
+      box.start = 0;
+      box.length = box.text.size();
+    } else if ((cut || copy) && box.length != 0) {
+      if (!masked) clipboard_ = box.text.substr(box.start, box.length);
+      if (cut) Insert(u"");
+    } else if (key.ctrl && name == "v") {
+      Insert(clipboard_);
+    }
   }
 
   void PressKey(const std::string& chord, int repeats) {
@@ -286,6 +315,9 @@ class ModelWindow {
     }
     if (name == "enter") key.key = KeyPress::Key::kEnter;
     if (name == "space") key.key = KeyPress::Key::kSpace;
+    if (name == "tab") key.key = KeyPress::Key::kTab;
+    if (name == "delete") key.key = KeyPress::Key::kDelete;
+    if (name == "insert") key.key = KeyPress::Key::kInsert;
     if (name.size() == 1) {
       key.key = KeyPress::Key::kLetter;
       key.letter = static_cast<char16_t>(name[0]);
@@ -295,22 +327,13 @@ class ModelWindow {
       key.at = focus_;
       const FormOutcome outcome = model_.KeyPressed(key);
       Apply(outcome);
+      if (outcome.typeLineBreak) Insert(u"\n");
       if (outcome.keyTaken) continue;
-      if (name == "tab") MoveFocus(key.shift);
+      EditingChord(key, name);
       const bool plain = !key.ctrl && !key.alt;
       if (plain && name == "enter" && focus_ == FormControl::kTextBox) Insert(u"\n");
       if (plain && name == "space") Insert(u" ");
     }
-  }
-
-  // What the toolkit does with Tab: the next enabled control in the model's order.
-  void MoveFocus(bool backwards) {
-    std::size_t at = 0;
-    while (kTabOrder[at] != focus_) ++at;
-    do {
-      at = (at + (backwards ? kTabOrder.size() - 1 : 1)) % kTabOrder.size();
-    } while (!Enabled(kTabOrder[at]));
-    focus_ = kTabOrder[at];
   }
 
   void Answer(const std::u16string& typed, bool confirm) {
@@ -336,11 +359,17 @@ class ModelWindow {
     } else if (field == "selection") {
       ASSERT_TRUE(focus_ == FormControl::kPassphraseBox || focus_ == FormControl::kTextBox);
       const Box& box = focus_ == FormControl::kPassphraseBox ? passphrase_ : text_;
-      EXPECT_EQ(box.start, std::stoul(value));
-      EXPECT_EQ(box.length, std::stoul(more));
+      const std::size_t start = TableCount(box.text, 0, box.start);
+      EXPECT_EQ(start, std::stoul(value));
+      EXPECT_EQ(TableCount(box.text, box.start, box.start + box.length), std::stoul(more));
     } else if (field == "note" || field == "passphrase-note") {
       const std::optional<std::u16string>& note = field == "note" ? textNote_ : passphraseNote_;
       EXPECT_EQ(note ? Utf8(*note) : "none", value);
+    } else if (field == "button") {
+      const FormControl button = ControlNamed(value);
+      EXPECT_EQ(Enabled(button) ? "on" : "off", more);
+    } else if (field == "clipboard") {
+      EXPECT_EQ(Utf8(clipboard_), value);
     } else if (field == "wrap") {
       const char* names[] = {"off", "anywhere", "words"};
       EXPECT_EQ(names[static_cast<int>(wrap_)], value);
@@ -360,6 +389,7 @@ class ModelWindow {
   std::deque<Modal> modals_;
   std::optional<Direction> transform_;
   std::deque<char16_t> kept_;
+  std::u16string clipboard_;
   bool failNext_ = false;
 };
 
