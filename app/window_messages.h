@@ -20,6 +20,24 @@ std::u16string PassphraseRefusalText();
 // The program's name: the window's title and the title of every message box it shows.
 inline constexpr std::u16string_view kProgramTitle = u"Velorna";
 
+// The form's captions, with '&' before a button's access key, and the names a screen reader
+// gives the controls whose caption is no name (the carets are drawing, not words).
+inline constexpr std::u16string_view kPassphraseLabel = u"Password";
+inline constexpr std::u16string_view kTextBoxName = u"Testo";
+inline constexpr std::u16string_view kEncodeCaption = u"&CODIFICA";
+inline constexpr std::u16string_view kDecodeCaption = u"&DECODIFICA";
+inline constexpr std::u16string_view kClearCaption = u"^ Svuota ^";
+inline constexpr std::u16string_view kClearName = u"Svuota";
+
+// A text box's context menu, with '&' before each item's access key.
+inline constexpr std::u16string_view kUndoItem = u"&Annulla";
+inline constexpr std::u16string_view kRedoItem = u"&Ripeti";
+inline constexpr std::u16string_view kCutItem = u"&Taglia";
+inline constexpr std::u16string_view kCopyItem = u"&Copia";
+inline constexpr std::u16string_view kPasteItem = u"I&ncolla";
+inline constexpr std::u16string_view kDeleteItem = u"&Elimina";
+inline constexpr std::u16string_view kSelectAllItem = u"&Seleziona tutto";
+
 // CODIFICA with the passphrase box empty: refused, nothing changes.
 inline constexpr std::u16string_view kEmptyPassphraseText =
     u"La password è vuota: chiunque potrebbe decodificare il testo. Scrivi una password prima di "
