@@ -80,17 +80,18 @@ lock_holder() {
 }
 
 # apt-get with its arguments, waiting for the locks until the deadline. apt-get waits itself for
-# dpkg's locks (DPkg::Lock::Timeout), but without a word where its output is no terminal, so the
-# first try does not wait: a lock it finds held is named once, then waited for. apt 2.6 does not
-# wait for the package lists' lock (`apt-get update`) nor for the downloads' one: those are tried
-# again every few seconds.
+# dpkg's locks (DPkg::Lock::Timeout), saying so again every second: its first try here does not
+# wait, so that a lock found held is named once, and apt-get's own lines about it are left out.
+# apt 2.6 does not wait for the package lists' lock (`apt-get update`) nor for the downloads' one:
+# those are tried again every few seconds.
 apt_get() {
   local timeout=0 status
   "$told_waiting" && timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))
   while :; do
     status=0
     "${run[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C \
-      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>"$errors" || status=$?
+      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>"$errors" |
+      sed -u '/^Waiting for cache lock: /d' || status=${PIPESTATUS[0]}
     if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock ' "$errors"; then
       cat "$errors" >&2
       return "$status"

@@ -3,7 +3,8 @@
 # scripts/deps.sh while another installation holds the package manager's lock, against stand-ins
 # for apt-get, dpkg-query and sudo put first on PATH: no real package or lock is touched, as root
 # or not. The stand-in apt-get finds a lock held while a file names it, as apt 2.6 does: `update`
-# fails at once on the lists' lock, `install` waits up to its DPkg::Lock::Timeout for dpkg's.
+# fails at once on the lists' lock, `install` waits up to its DPkg::Lock::Timeout for dpkg's,
+# saying so every second.
 #
 # Usage: deps_lock_test.sh PATH/TO/deps.sh
 set -euo pipefail
@@ -30,6 +31,8 @@ if [ "$command" = install ]; then
   lock=/var/lib/dpkg/lock-frontend
   for ((tenth = 0; tenth < timeout * 10; ++tenth)); do
     [ -e "$work/held-$command" ] || break
+    ((tenth % 10)) ||
+      echo "Waiting for cache lock: Could not get lock $lock. It is held by process 4242 (apt-get)..."
     sleep 0.1
   done
 fi
@@ -67,7 +70,7 @@ run() {
 expect_waited_once_and_installed() {
   local holder=$1
   [ "$status" -eq 0 ] || fail "$2: status $status: $(cat "$work/err")"
-  [ "$(grep -c 'waiting up to 60 seconds' "$work/out")" -eq 1 ] ||
+  [ "$(grep -c -i 'waiting' "$work/out")" -eq 1 ] ||
     fail "$2: said it was waiting other than once: $(cat "$work/out")"
   grep -q "another installation is using the package manager (process 4242 (apt-get) holds $holder)" \
     "$work/out" || fail "$2: did not name the lock's holder: $(cat "$work/out")"
