@@ -79,11 +79,19 @@ lock_holder() {
   fi
 }
 
+# apt-get's output without what it says while it waits for a lock: "Waiting for cache lock" every
+# second, and the "Reading package lists..." of a try that found the lock held and said nothing
+# else.
+without_lock_noise() {
+  awk '/^Waiting for cache lock: / { next }
+       !started && /^Reading package lists/ { held = held $0 "\n"; next }
+       { if (!started) printf "%s", held; started = 1; print; fflush() }'
+}
+
 # apt-get with its arguments, waiting for the locks until the deadline. apt-get waits itself for
-# dpkg's locks (DPkg::Lock::Timeout), saying so again every second: its first try here does not
-# wait, so that a lock found held is named once, and apt-get's own lines about it are left out.
-# apt 2.6 does not wait for the package lists' lock (`apt-get update`) nor for the downloads' one:
-# those are tried again every few seconds.
+# dpkg's locks (DPkg::Lock::Timeout): its first try here does not wait, so that a lock found held
+# is named once, here. apt 2.6 does not wait for the package lists' lock (`apt-get update`) nor
+# for the downloads' one: those are tried again every few seconds.
 apt_get() {
   local timeout=0 status
   "$told_waiting" && timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))
@@ -91,7 +99,7 @@ apt_get() {
     status=0
     "${run[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C \
       apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>"$errors" |
-      sed -u '/^Waiting for cache lock: /d' || status=${PIPESTATUS[0]}
+      without_lock_noise || status=${PIPESTATUS[0]}
     if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock ' "$errors"; then
       cat "$errors" >&2
       return "$status"

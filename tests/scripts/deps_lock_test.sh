@@ -37,10 +37,12 @@ if [ "$command" = install ]; then
   done
 fi
 if [ -e "$work/held-$command" ]; then
+  echo "Reading package lists..."
   echo "E: Could not get lock $lock. It is held by process 4242 (apt-get)" >&2
   echo "E: Unable to lock directory ${lock%/*}/" >&2
   exit 100
 fi
+echo "Reading package lists..."
 echo "$command done"
 EOF
 chmod +x "$work/bin/"*
@@ -75,6 +77,8 @@ expect_waited_once_and_installed() {
   grep -q "another installation is using the package manager (process 4242 (apt-get) holds $holder)" \
     "$work/out" || fail "$2: did not name the lock's holder: $(cat "$work/out")"
   grep -q '^install done$' "$work/out" || fail "$2: did not install: $(cat "$work/out")"
+  [ "$(grep -c '^Reading package lists' "$work/out")" -eq 2 ] ||
+    fail "$2: said what the tries that found the lock held read: $(cat "$work/out")"
   [ ! -s "$work/err" ] || fail "$2: errors shown: $(cat "$work/err")"
 }
 
