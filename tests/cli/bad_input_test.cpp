@@ -727,14 +727,14 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
     mode_t mask;
     mode_t mode;
   } umasks[] = {{"022", 022, 0644}, {"077", 077, 0600}};
-  for (const auto& [name, mask, mode] : umasks) {
-    const fs::path made = scratch.Path(std::string("new-under-umask-") + name + ".txt");
+  for (const auto& umask : umasks) {
+    const fs::path made = scratch.Path(std::string("new-under-umask-") + umask.name + ".txt");
     CliCall call = {with(encode, {"-o", made}), "ciao\n", env};
-    call.umask = mask;
-    rows.push_back({.name = std::string("-o onto a new file under umask ") + name,
+    call.umask = umask.mask;
+    rows.push_back({.name = std::string("-o onto a new file under umask ") + umask.name,
                     .call = call,
                     .output = "",
-                    .check = [made, ciao, mode](const CliResult&) {
+                    .check = [made, ciao, mode = umask.mode](const CliResult&) {
                       EXPECT_EQ(ReadFile(made), ciao);
                       struct stat status {};
                       ASSERT_EQ(stat(made.c_str(), &status), 0);
