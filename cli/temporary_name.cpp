@@ -14,9 +14,14 @@ constexpr std::string_view kMark = ".velorna-";
 
 std::string UniqueLetters() {
   std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  return UniqueLetters([&random](std::size_t last) {
+    return std::uniform_int_distribution<std::size_t>(0, last)(random);
+  });
+}
+
+std::string UniqueLetters(const Draw& draw) {
   std::string letters(kUniqueLetters, ' ');
-  for (char& letter : letters) letter = kLetters[pick(random)];
+  for (char& letter : letters) letter = kLetters[draw(kLetters.size() - 1)];
   return letters;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ inline constexpr std::size_t kUniqueLetters = 6;
 // `unique` letters that no other run is likely to draw; small letters and digits, since Windows
 // names ignore case.
 std::string UniqueLetters();
+// The same, each letter picked by `draw`, which gives a number from 0 to its argument, evenly: the
+// system's random numbers above, a test's chosen ones.
+using Draw = std::function<std::size_t(std::size_t last)>;
+std::string UniqueLetters(const Draw& draw);
 
 // The temporary name beside `file`, whose folder ends at the last of `separators`, for a folder
 // whose names take at most `longestName` bytes: the target's own name is cut to leave room, never

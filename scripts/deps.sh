@@ -46,5 +46,80 @@ else
   echo "deps.sh: need root or sudo to install: ${missing[*]}" >&2
   exit 1
 fi
-"${run[@]}" apt-get update
-"${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+
+# Another installation may hold the package manager's locks meanwhile: the system's automatic
+# updates (which run on a fresh machine first of all) or a second `make` in another terminal. It
+# is waited for, up to this many seconds, as long as a system update may take.
+lock_wait=${VELORNA_APT_LOCK_WAIT:-600}
+if ! [[ $lock_wait =~ ^[0-9]+$ ]]; then
+  echo "deps.sh: VELORNA_APT_LOCK_WAIT must be a number of seconds, not '$lock_wait'" >&2
+  exit 2
+fi
+if ((lock_wait >= 120 && lock_wait % 60 == 0)); then
+  lock_wait_shown="$((lock_wait / 60)) minutes"
+else
+  lock_wait_shown="$lock_wait seconds"
+fi
+deadline=$((SECONDS + lock_wait))
+told_waiting=false
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+
+# Who holds the lock that apt-get could not get, from its error (in the C locale): "process N
+# (NAME) holds FILE", or less where apt-get cannot tell.
+lock_holder() {
+  local line file
+  line=$(grep -m 1 '^E: Could not get lock ' "$errors")
+  file=${line#E: Could not get lock }
+  file=${file%%. *}
+  if [[ $line =~ "It is held by process "([0-9]+)" ("(.*)")" ]]; then
+    echo "process ${BASH_REMATCH[1]} (${BASH_REMATCH[2]}) holds $file"
+  else
+    echo "another process holds $file"
+  fi
+}
+
+# apt-get's output without what it says while it waits for a lock: "Waiting for cache lock" every
+# second, and the "Reading package lists..." of a try that found the lock held and said nothing
+# else.
+without_lock_noise() {
+  awk '/^Waiting for cache lock: / { next }
+       !started && /^Reading package lists/ { held = held $0 "\n"; next }
+       { if (!started) printf "%s", held; started = 1; print; fflush() }'
+}
+
+# apt-get with its arguments, waiting for the locks until the deadline. apt-get waits itself for
+# dpkg's locks (DPkg::Lock::Timeout): its first try here does not wait, so that a lock found held
+# is named once, here. apt 2.6 does not wait for the package lists' lock (`apt-get update`) nor
+# for the downloads' one: those are tried again every few seconds.
+apt_get() {
+  local timeout=0 status
+  "$told_waiting" && timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))
+  while :; do
+    status=0
+    "${run[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C \
+      apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2>"$errors" |
+      without_lock_noise || status=${PIPESTATUS[0]}
+    if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock ' "$errors"; then
+      cat "$errors" >&2
+      return "$status"
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "deps.sh: gave up after waiting $lock_wait_shown for the package manager: $(lock_holder)." \
+        "Run this again once that installation has finished (VELORNA_APT_LOCK_WAIT sets the" \
+        "wait, in seconds)." >&2
+      exit 1
+    fi
+    if ! "$told_waiting"; then
+      echo "deps.sh: another installation is using the package manager ($(lock_holder));" \
+        "waiting up to $lock_wait_shown for it to finish..."
+      told_waiting=true
+    else
+      sleep 2
+    fi
+    timeout=$((deadline > SECONDS ? deadline - SECONDS : 0))
+  done
+}
+
+apt_get update
+apt_get install -y "${missing[@]}"

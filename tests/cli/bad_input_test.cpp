@@ -330,6 +330,24 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   CliCall endedAtCreation = {with(decode, {"-o", kept}), cipher, env};
   endedAtCreation.preload = VELORNA_SIGNAL_AFTER_CREATE;
 
+  // SIGTERM the moment the first temporary name is found taken by another run's file (the preload
+  // makes that file, then raises the signal): the signal ends the program, and the other file
+  // stays, since it was never the program's (noted for removal before it was made, it went).
+  const fs::path takenFolder = scratch.Path("taken");
+  fs::create_directory(takenFolder);
+  CliCall endedWhenNameTaken = {with(decode, {"-o", takenFolder / "out.txt"}), cipher, env};
+  endedWhenNameTaken.preload = VELORNA_SIGNAL_WHEN_NAME_TAKEN;
+
+  // Only the variable named is scrubbed: one whose name begins with its name keeps its value (a
+  // test of the names' first letters blanked them too).
+  const fs::path neighbourReport = scratch.Path("neighbour-report");
+  CliCall neighbourWatched = {
+      encode,
+      "ciao\n",
+      {"VP=segreto", "VPX=vicino", "VP_OLD=vecchio", "VELORNA_PROBE_VARIABLE=VPX",
+       "VELORNA_PROBE_REPORT=" + neighbourReport.string()}};
+  neighbourWatched.preload = VELORNA_ENVIRONMENT_PROBE;
+
   // Started with hang-ups ignored, as nohup starts it: a hang-up (the terminal closing) changes
   // nothing, and the output is written.
   const fs::path nohupOutput = scratch.Path("nohup.txt");
@@ -403,6 +421,10 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
        .call = passphraseWatched,
        .output = Encoded("hushhush", {"ciao", "mondo"}),
        .check = [&](const CliResult&) { EXPECT_EQ(ReadFile(probeReport), "wiped\n"); }},
+      {.name = "a variable whose name begins with the passphrase variable's is left as it was",
+       .call = neighbourWatched,
+       .output = Encoded("segreto", {"ciao"}),
+       .check = [&](const CliResult&) { EXPECT_EQ(ReadFile(neighbourReport), "still there\n"); }},
 
       // Plain text.
       {.name = "text of only line breaks",
@@ -567,6 +589,20 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
              EXPECT_EQ(result.signal, SIGTERM);
              keptUnchanged(result);
            }},
+      {.name = "output file, then SIGTERM as its first temporary name is found taken",
+       .call = endedWhenNameTaken,
+       .status = -1,
+       .output = "",
+       .check =
+           [&](const CliResult& result) {
+             EXPECT_EQ(result.signal, SIGTERM);
+             std::vector<fs::path> left;
+             for (const auto& entry : fs::directory_iterator(takenFolder))
+               left.push_back(entry.path());
+             ASSERT_EQ(left.size(), 1u) << "the other run's file was removed";
+             EXPECT_TRUE(left[0].filename().string().starts_with(".out.txt.velorna-")) << left[0];
+             EXPECT_EQ(ReadFile(left[0]), "another run's file\n");
+           }},
       {.name = "output file, hang-ups ignored from the start, then a hang-up",
        .call = hangUpIgnored,
        .output = "",
@@ -600,6 +636,12 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
       {.name = "passphrase file with a byte-order mark and CR LF",
        .call = {{"encode", "--passphrase-file", scratch.Path("bom-passphrase.txt")}, "ciao\n"},
        .output = ciaoKeyed});
+  rows.push_back({.name = "passphrase descriptor with a byte-order mark and CR LF, as a file has",
+                  .call = {{"encode", "--passphrase-fd", "3"},
+                           "ciao\n",
+                           {},
+                           "\xEF\xBB\xBFsegreto\r\nnot the passphrase\n"},
+                  .output = ciaoKeyed});
   rows.push_back(
       {.name = "passphrase file ending in a CR alone",
        .call = {{"encode", "--passphrase-file", scratch.Path("cr-passphrase.txt")}, "ciao\n"},
@@ -677,6 +719,28 @@ TEST(CliBadInput, EachRowGivesItsResultOrItsErrorAndChangesNothing) {
   rows.push_back({.name = "-o /proc/self/fd/1 appending to a file",
                   .call = appendedByNumber,
                   .check = holds(log, "kept line\n" + ciao + ciao)});
+
+  // A new file gets the mode `>` gives one: 0666 less the umask (it kept the temporary file's
+  // 0600, for its owner alone).
+  const struct {
+    const char* name;
+    mode_t mask;
+    mode_t mode;
+  } umasks[] = {{"022", 022, 0644}, {"077", 077, 0600}};
+  for (const auto& umask : umasks) {
+    const fs::path made = scratch.Path(std::string("new-under-umask-") + umask.name + ".txt");
+    CliCall call = {with(encode, {"-o", made}), "ciao\n", env};
+    call.umask = umask.mask;
+    rows.push_back({.name = std::string("-o onto a new file under umask ") + umask.name,
+                    .call = call,
+                    .output = "",
+                    .check = [made, ciao, mode = umask.mode](const CliResult&) {
+                      EXPECT_EQ(ReadFile(made), ciao);
+                      struct stat status {};
+                      ASSERT_EQ(stat(made.c_str(), &status), 0);
+                      EXPECT_EQ(status.st_mode & 07777, mode);
+                    }});
+  }
 
   // Links: a loop is refused as the shell refuses it, and stays a loop (it became a file).
   fs::create_symlink("loop-b", scratch.Path("loop-a"));

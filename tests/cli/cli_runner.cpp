@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,11 @@ pid_t Spawn(const CliCall& call, const std::string& inputPath, const ScratchDire
   std::string setUp;
   if (call.memoryLimitKiB) setUp += "ulimit -v " + std::to_string(*call.memoryLimitKiB) + " && ";
   if (call.hangUpIgnored) setUp += "trap '' HUP && ";
+  if (call.umask) {
+    char mask[8];
+    std::snprintf(mask, sizeof mask, "%03o", static_cast<unsigned>(*call.umask));
+    setUp += "umask " + std::string(mask) + " && ";
+  }
   if (!setUp.empty()) {
     argumentStrings = {"/bin/sh", "-c", setUp + R"(exec "$@")", "sh", VELORNA_CLI_PATH};
   }

@@ -35,6 +35,7 @@ struct CliCall {
   std::optional<int> standardInputDescriptor = std::nullopt;
   std::optional<std::string> preload = std::nullopt;  // a library to load with LD_PRELOAD
   bool hangUpIgnored = false;                         // started as nohup starts it
+  std::optional<mode_t> umask = std::nullopt;         // the mask files are made with
   bool standardOutputAppends = false;                 // standardOutput opened as `>>` opens it
   // Started as another user (and that user's group alone), as root can.
   std::optional<std::pair<uid_t, gid_t>> user = std::nullopt;

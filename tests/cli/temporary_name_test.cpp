@@ -60,5 +60,21 @@ TEST(TemporaryName, UniqueLettersAreLettersAndDigitsThatDiffer) {
   EXPECT_GT(drawn.size(), 15u);
 }
 
+// Every number a draw may give stands for a letter of the alphabet: its ends and everything
+// between, met for certain rather than by chance among random draws.
+TEST(TemporaryName, EveryDrawIsALetterOfTheAlphabet) {
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  EXPECT_EQ(UniqueLetters([](std::size_t) { return std::size_t{0}; }), "aaaaaa");
+  EXPECT_EQ(UniqueLetters([](std::size_t last) { return last; }), "999999");
+  // Each number in turn, from 0 up to the last the draw is asked for, then again.
+  std::size_t next = 0;
+  const Draw inTurn = [&next](std::size_t last) { return next++ % (last + 1); };
+  std::string met;
+  while (met.size() < 2 * alphabet.size()) met += UniqueLetters(inTurn);
+  EXPECT_EQ(met.find_first_not_of(alphabet), std::string::npos) << ::testing::PrintToString(met);
+  EXPECT_EQ(std::set<char>(met.begin(), met.end()),
+            std::set<char>(alphabet.begin(), alphabet.end()));
+}
+
 }  // namespace
 }  // namespace velorna::cli
