@@ -119,15 +119,16 @@ void PassphraseBoxTest::secondEntryNoteGoesAtTheNextEdit() {
     TypeInto(&box, QStringLiteral("c"));
     notes << note();
     TypeInto(&box, QStringLiteral("\u4e2d"));
+    notes << note();
     if (label()) QTest::mouseClick(label(), Qt::LeftButton);
     notes << note() << box.text();
     dialog.reject();
   };
   QTest::mouseClick(fixture.encodeButton, Qt::LeftButton);
   fixture.WaitForTheWindow();
-  QCOMPARE(notes,
-           QStringList({QString::fromStdU16String(PassphraseRefusalText()), QStringLiteral("none"),
-                        QStringLiteral("none"), QStringLiteral("abc")}));
+  const QString refusal = QString::fromStdU16String(PassphraseRefusalText());
+  QCOMPARE(notes, QStringList({refusal, QStringLiteral("none"), refusal, QStringLiteral("none"),
+                               QStringLiteral("abc")}));
 }
 
 // A one-line box takes a pasted text up to its first line break, wherever the cursor stands: the
