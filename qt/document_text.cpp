@@ -43,6 +43,10 @@ void ReplaceDocumentText(QTextDocument& document, const QString& text,
   if (whileEmpty) whileEmpty();
   cursor.insertText(text);
   cursor.endEditBlock();
+  // The document merges an insertion typed next to the last one into it, an edit block's last
+  // included, unless the document counts as unmodified since: so marked, the typing after the
+  // command is a step of its own.
+  document.setModified(false);
 }
 
 }  // namespace velorna

@@ -11,7 +11,8 @@ namespace velorna {
 
 // Replaces the whole document in one edit, so that one undo brings the old text back (setPlainText
 // and clear() would drop the undo history instead). The edits before it leave the history, which
-// holds this edit alone: memory stays bounded by the old and the new text.
+// holds this edit alone: memory stays bounded by the old and the new text. What is typed next is an
+// edit of its own.
 // whileEmpty runs between taking the old text out and putting the new one in: a change of layout
 // there costs nothing, where over a long text it would lay all of it out once more.
 void ReplaceDocumentText(QTextDocument& document, const QString& text,

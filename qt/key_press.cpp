@@ -15,11 +15,18 @@ KeyPress ToKeyPress(const QKeyEvent& event, FormControl at) {
     key.key = KeyPress::Key::kEnter;
   } else if (code == Qt::Key_Space) {
     key.key = KeyPress::Key::kSpace;
+  } else if (code == Qt::Key_Tab || code == Qt::Key_Backtab) {
+    key.key = KeyPress::Key::kTab;
+  } else if (code == Qt::Key_Delete) {
+    key.key = KeyPress::Key::kDelete;
+  } else if (code == Qt::Key_Insert) {
+    key.key = KeyPress::Key::kInsert;
   }
   const Qt::KeyboardModifiers modifiers = event.modifiers();
   key.alt = modifiers.testFlag(Qt::AltModifier);
   key.ctrl = modifiers.testFlag(Qt::ControlModifier);
-  key.shift = modifiers.testFlag(Qt::ShiftModifier);
+  // Qt names Shift+Tab Backtab, with or without the Shift it came with.
+  key.shift = modifiers.testFlag(Qt::ShiftModifier) || code == Qt::Key_Backtab;
   key.autoRepeat = event.isAutoRepeat();
   key.at = at;
   return key;

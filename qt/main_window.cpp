@@ -3,12 +3,14 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +21,7 @@
 
 #include "app/window_messages.h"
 #include "qt/document_text.h"
+#include "qt/edit_menu.h"
 #include "qt/key_press.h"
 #include "qt/note.h"
 #include "qt/passphrase_box.h"
@@ -144,11 +147,10 @@ void TForm1::CreateControls() {
   Bevel1 = Place(LoweredBevel(this), "Bevel1", {16, 56, 345, 241});
   Bevel3 = Place(LoweredBevel(this), "Bevel3", {40, 8, 289, 41});
 
-  Label1 = Place(new QLabel(QStringLiteral("Password"), this), "Label1", {64, 21, 46, 13});
+  Label1 = Place(new QLabel(FromView(kPassphraseLabel), this), "Label1", {64, 21, 46, 13});
   Label1->adjustSize();  // a label is as wide as its text
 
-  Button1 =
-      Place(new QPushButton(QStringLiteral("&CODIFICA"), this), "Button1", {32, 264, 145, 25});
+  Button1 = Place(new QPushButton(FromView(kEncodeCaption), this), "Button1", {32, 264, 145, 25});
 
   CPassphraseBox = Place(new QLineEdit(this), "CPassphraseBox", {112, 16, 201, 21});
   MakePassphraseBox(*CPassphraseBox,
@@ -156,24 +158,21 @@ void TForm1::CreateControls() {
   Label1->setBuddy(CPassphraseBox);  // names the box for screen readers
 
   CStrings = Place(new TextBox(this), "CStrings", {24, 64, 329, 177});
-  CStrings->setAccessibleName(QStringLiteral("Testo"));
+  CStrings->setAccessibleName(FromView(kTextBoxName));
   CStrings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   CStrings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CStrings->setTabChangesFocus(true);
   CStrings->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-  Button2 =
-      Place(new QPushButton(QStringLiteral("&DECODIFICA"), this), "Button2", {200, 264, 145, 25});
+  Button2 = Place(new QPushButton(FromView(kDecodeCaption), this), "Button2", {200, 264, 145, 25});
 
-  Button3 =
-      Place(new QPushButton(QStringLiteral("^ Svuota ^"), this), "Button3", {152, 244, 75, 17});
-  Button3->setAccessibleName(QStringLiteral("Svuota"));  // the carets are drawing, not words
+  Button3 = Place(new QPushButton(FromView(kClearCaption), this), "Button3", {152, 244, 75, 17});
+  Button3->setAccessibleName(FromView(kClearName));
 
-  // Every key reaches the model before its control.
+  // Every key reaches the model before its control, Tab included; and so does every context menu
+  // (a mouse's comes to the text box's viewport).
   for (const FormControl control : kTabOrder) Control(control)->installEventFilter(this);
-  for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
-    setTabOrder(Control(kTabOrder[i - 1]), Control(kTabOrder[i]));
-  }
+  CStrings->viewport()->installEventFilter(this);
 }
 
 void TForm1::ConnectHandlers() {
@@ -198,7 +197,19 @@ void TForm1::ConnectHandlers() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+  if (event->type() == QEvent::ContextMenu) {
+    const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+    if (watched == CPassphraseBox) {
+      EditMenu(*CPassphraseBox, HistoryCalls(FormBox::kPassphraseBox))->popup(at);
+      return true;
+    }
+    if (watched == CStrings || watched == CStrings->viewport()) {
+      EditMenu(*CStrings, HistoryCalls(FormBox::kTextBox))->popup(at);
+      return true;
+    }
+  }
+  if (watched == CStrings->viewport() ||
+      (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)) {
     return QWidget::eventFilter(watched, event);
   }
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -212,29 +223,45 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   for (const FormControl control : kTabOrder) {
     if (Control(control) == watched) at = control;
   }
+  const KeyPress press = ToKeyPress(*key, at);
+  // A control that Tab or Shift+Tab reaches takes the focus as from Qt's own Tab (a line edit
+  // selects all it holds).
+  Qt::FocusReason reason = Qt::OtherFocusReason;
+  if (press.key == KeyPress::Key::kTab) {
+    reason = press.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason;
+  }
   bool taken = false;
-  Handle([&] {
-    FormOutcome outcome = model_.KeyPressed(ToKeyPress(*key, at));
-    taken = outcome.keyTaken;
-    return outcome;
-  });
+  Handle(
+      [&] {
+        FormOutcome outcome = model_.KeyPressed(press);
+        taken = outcome.keyTaken;
+        return outcome;
+      },
+      reason);
   return taken;
 }
 
+EditMenuCalls TForm1::HistoryCalls(FormBox box) {
+  return {[this, box] { Handle([this, box] { return model_.UndoAsked(box); }); },
+          [this, box] { Handle([this, box] { return model_.RedoAsked(box); }); }};
+}
+
 template <typename Action>
-void TForm1::Handle(Action action) {
+void TForm1::Handle(Action action, Qt::FocusReason focusReason) {
   // No exception may unwind through Qt's event loop.
   try {
-    Apply(model_.Settle(action(), [this](Direction direction) {
-      return transform_(ViewOf(CStrings->document()->toRawText()), ViewOf(CPassphraseBox->text()),
-                        direction);
-    }));
+    Apply(model_.Settle(action(),
+                        [this](Direction direction) {
+                          return transform_(ViewOf(CStrings->document()->toRawText()),
+                                            ViewOf(CPassphraseBox->text()), direction);
+                        }),
+          focusReason);
   } catch (...) {
-    Apply(model_.Failed());
+    Apply(model_.Failed(), focusReason);
   }
 }
 
-void TForm1::Apply(const FormOutcome& outcome) {
+void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
   ApplyText(outcome);
   Button1->setEnabled(outcome.buttons.button1Enabled);
   Button2->setEnabled(outcome.buttons.button2Enabled);
@@ -245,13 +272,23 @@ void TForm1::Apply(const FormOutcome& outcome) {
   if (outcome.history != FormOutcome::History::kNone) {
     const bool undo = outcome.history == FormOutcome::History::kUndo;
     if (outcome.historyBox == FormBox::kPassphraseBox) {
-      undo ? CPassphraseBox->undo() : CPassphraseBox->redo();
+      WithWholeHistory(*CPassphraseBox,
+                       [this, undo] { undo ? CPassphraseBox->undo() : CPassphraseBox->redo(); });
     } else {
       undo ? CStrings->undo() : CStrings->redo();
     }
   }
+  if (outcome.typeLineBreak) {
+    // As QPlainTextEdit types it for Shift+Enter: a line break within the paragraph, typed.
+    CStrings->insertPlainText(QString(QChar::LineSeparator));
+    CStrings->ensureCursorVisible();
+  }
   if (outcome.selection) ApplySelection(*outcome.selection);
-  if (outcome.focus) Control(*outcome.focus)->setFocus();
+  if (outcome.focus) Control(*outcome.focus)->setFocus(focusReason);
+  if (secondEntryBox_ != nullptr) {
+    ApplyNote(*secondEntryBox_, outcome.secondEntryNote, NotePlace::kBelow,
+              [this] { Handle([this] { return model_.SecondEntryNoteClicked(); }); });
+  }
   if (outcome.beep) QApplication::beep();
   if (outcome.message) {
     QMessageBox::critical(this, FromView(kProgramTitle), FromView(*outcome.message));
@@ -286,17 +323,14 @@ void TForm1::ApplySelection(const Selection& selection) {
 }
 
 void TForm1::AskSecondEntry() {
-  RepeatPassphraseDialog dialog(this, [this](QLineEdit& box) {
-    // The dialog's box refuses as the passphrase box does, with the same beep and note.
-    const FormOutcome refused = model_.PassphraseRefused();
-    ApplyNote(box, refused.passphraseNote, NotePlace::kBelow, [this, &box] {
-      ApplyNote(box, model_.NoteClicked(FormBox::kPassphraseBox).passphraseNote, NotePlace::kBelow,
-                {});
-    });
-    if (refused.beep) QApplication::beep();
-  });
-  if (dialog.exec() == QDialog::Accepted) {
-    const QString repeated = dialog.Text();
+  RepeatPassphraseDialog dialog(
+      this, [this] { Handle([this] { return model_.SecondEntryRefused(); }); },
+      [this] { Handle([this] { return model_.SecondEntryEdited(); }); });
+  secondEntryBox_ = &dialog.Box();
+  const int answer = dialog.exec();
+  secondEntryBox_ = nullptr;
+  if (answer == QDialog::Accepted) {
+    const QString repeated = dialog.Box().text();
     Handle([&] {
       return model_.SecondEntryAnswered(ViewOf(CPassphraseBox->text()), ViewOf(repeated));
     });

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/form_model.h"
+#include "qt/edit_menu.h"
 
 class QEvent;
 class QFrame;
@@ -39,9 +40,12 @@ class TForm1 : public QWidget {
 
   // Runs one action of the model (and the transform it asks for) and applies its outcome; whatever
   // throws on the way is the model's unexpected failure.
+  // focusReason: how a control the outcome gives the focus to is told it came.
   template <typename Action>
-  void Handle(Action action);
-  void Apply(const FormOutcome& outcome);
+  void Handle(Action action, Qt::FocusReason focusReason = Qt::OtherFocusReason);
+  void Apply(const FormOutcome& outcome, Qt::FocusReason focusReason);
+  // A box's context menu asks the model for its undo and redo.
+  EditMenuCalls HistoryCalls(FormBox box);
   void ApplyText(const FormOutcome& outcome);
   void ApplySelection(const Selection& selection);
   void AskSecondEntry();
@@ -56,6 +60,9 @@ class TForm1 : public QWidget {
   QPlainTextEdit* CStrings = nullptr;
   QPushButton* Button2 = nullptr;
   QPushButton* Button3 = nullptr;
+
+  // The second-entry dialog's box while the dialog shows, for the note the model puts under it.
+  QLineEdit* secondEntryBox_ = nullptr;
 
   FormModel model_;
   TransformFunction transform_;

@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/window_messages.h"
-#include "qt/note.h"
 #include "qt/passphrase_box.h"
 #include "qt/utf16_views.h"
 
 namespace velorna {
-RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent,
-                                               const std::function<void(QLineEdit& box)>& refused)
+RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent, std::function<void()> refused,
+                                               const std::function<void()>& edited)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       box_(new QLineEdit(this)) {
@@ -24,9 +24,8 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent,
 
   auto* label = new QLabel(FromView(kRepeatPassphraseLabel), this);
   box_->setObjectName(QStringLiteral("RepeatPassphraseBox"));
-  MakePassphraseBox(*box_, [this, refused] { refused(*box_); });
-  // As under the window's passphrase box, the box's next edit ends a refusal's note.
-  connect(box_, &QLineEdit::textChanged, this, [this] { ClearNote(*box_); });
+  MakePassphraseBox(*box_, std::move(refused));
+  connect(box_, &QLineEdit::textChanged, this, edited);
   box_->setMinimumWidth(240);  // wide enough for the title in the frame
   label->setBuddy(box_);       // names the box for screen readers
 
@@ -47,8 +46,8 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent,
   box_->setFocus();
 }
 
-QString RepeatPassphraseDialog::Text() const {
-  return box_->text();
+QLineEdit& RepeatPassphraseDialog::Box() const {
+  return *box_;
 }
 
 }  // namespace velorna

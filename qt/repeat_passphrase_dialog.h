@@ -14,11 +14,12 @@ class RepeatPassphraseDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // refused is told of every edit the box's rule refuses.
-  RepeatPassphraseDialog(QWidget* parent, const std::function<void(QLineEdit& box)>& refused);
+  // refused is told of every edit the box's rule refuses, edited of every change it took.
+  RepeatPassphraseDialog(QWidget* parent, std::function<void()> refused,
+                         const std::function<void()>& edited);
 
-  // The box's text, as its edit rule left it.
-  QString Text() const;
+  // The box, whose text is as its edit rule left it and under which the caller puts its note.
+  QLineEdit& Box() const;
 
  private:
   QLineEdit* box_;

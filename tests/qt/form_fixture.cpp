@@ -23,16 +23,21 @@ Control* Find(TForm1& form, const char* name) {
 }  // namespace
 
 // QTest maps only ASCII to keys; other characters arrive as a key event carrying just the text,
-// as an input method or a layout's dead keys deliver them.
+// as an input method or a layout's dead keys deliver them, a character beyond U+FFFF whole.
 void TypeInto(QWidget* widget, const QString& text) {
-  for (const QChar character : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar character = text[i];
     if (character == u'\n') {
       QTest::keyClick(widget, Qt::Key_Return);
     } else if (character.unicode() < 0x80) {
       QTest::keyClick(widget, character.toLatin1());
     } else {
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+      const qsizetype length =
+          character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
                           Qt::NoModifier);
+      i += length - 1;
     }
   }
 }

@@ -136,7 +136,7 @@ void LineCommandsTest::emptyTextBoxChangesNothing() {
     QCOMPARE(fixture.Text(), QString());
     QVERIFY2(fixture.CommandsEnabled(), "no line written, so the buttons stay as they were");
     QVERIFY(!fixture.textBox->document()->isUndoAvailable());
-    QCOMPARE(fixture.textBox->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(fixture.textBox->lineWrapMode(), QPlainTextEdit::NoWrap);  // as the window opened
   }
   QVERIFY(fixture.messages.empty());
 }

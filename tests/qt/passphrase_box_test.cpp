@@ -102,27 +102,33 @@ void PassphraseBoxTest::refusesCharactersWithNoByteWhereTheUserSees() {
   QCOMPARE(fixture.passphraseBox->accessibleDescription(), QString());
 }
 
-// The second entry's box refuses alike, and its next edit ends the note there too.
+// The second entry's box refuses alike, and its next edit or a click on it ends the note there too.
 void PassphraseBoxTest::secondEntryNoteGoesAtTheNextEdit() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("segreto"));
   fixture.TypeText(QStringLiteral("abc"));
   QStringList notes;
   fixture.answerDialog = [&notes](QDialog& dialog, QLineEdit& box) {
-    const auto note = [&dialog, &box] {
-      const auto* label = dialog.findChild<QLabel*>(box.objectName() + QStringLiteral("Note"));
-      return label != nullptr && label->isVisible() ? label->text() : QStringLiteral("none");
+    const auto label = [&dialog, &box] {
+      auto* label = dialog.findChild<QLabel*>(box.objectName() + QStringLiteral("Note"));
+      return label != nullptr && label->isVisible() ? label : nullptr;
     };
+    const auto note = [&label] { return label() ? label()->text() : QStringLiteral("none"); };
     TypeInto(&box, QStringLiteral("ab\u4e2d"));
     notes << note();
     TypeInto(&box, QStringLiteral("c"));
     notes << note();
+    TypeInto(&box, QStringLiteral("\u4e2d"));
+    notes << note();
+    if (label()) QTest::mouseClick(label(), Qt::LeftButton);
+    notes << note() << box.text();
     dialog.reject();
   };
   QTest::mouseClick(fixture.encodeButton, Qt::LeftButton);
   fixture.WaitForTheWindow();
-  QCOMPARE(notes, QStringList({QString::fromStdU16String(PassphraseRefusalText()),
-                               QStringLiteral("none")}));
+  const QString refusal = QString::fromStdU16String(PassphraseRefusalText());
+  QCOMPARE(notes, QStringList({refusal, QStringLiteral("none"), refusal, QStringLiteral("none"),
+                               QStringLiteral("abc")}));
 }
 
 // A one-line box takes a pasted text up to its first line break, wherever the cursor stands: the

@@ -4,11 +4,13 @@
 #include "tests/support/window_scenarios.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <deque>
+#include <memory>
 
 #include "form_fixture.h"
 #include "tests/support/vector_file.h"
@@ -24,6 +26,19 @@ namespace {
 
 QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);
+}
+
+// The key event of a character typed on a keyboard: Enter for "\n", an ASCII character's own
+// key, and for any other character the text alone, as an input method delivers it.
+std::unique_ptr<QKeyEvent> TypedKey(QChar c) {
+  if (c == u'\n') {
+    return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                       QStringLiteral("\r"));
+  }
+  // Qt's key codes of printable ASCII are the characters', letters upper-case.
+  const bool ascii = c.unicode() >= 0x20 && c.unicode() < 0x7f;
+  const auto key = ascii ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
+  return std::make_unique<QKeyEvent>(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
 }
 
 QString WithNewlines(QString text) {
@@ -52,6 +67,8 @@ Chord ChordOf(const std::string& name) {
     chord.key = chord.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
   if (rest == "enter") chord.key = Qt::Key_Return;
   if (rest == "space") chord.key = Qt::Key_Space;
+  if (rest == "delete") chord.key = Qt::Key_Delete;
+  if (rest == "insert") chord.key = Qt::Key_Insert;
   if (rest.size() == 1) chord.key = static_cast<Qt::Key>(Qt::Key_A + (rest[0] - 'a'));
   return chord;
 }
@@ -78,11 +95,7 @@ class Replay {
       } else if (later.verb == "while-busy") {
         // Typed while the command runs: the system queues them for the focused control.
         for (const QChar c : Text(later.args.at(0))) {
-          const Qt::Key key = c.isLetter()
-                                  ? static_cast<Qt::Key>(Qt::Key_A + (c.toLower().unicode() - 'a'))
-                                  : Qt::Key_unknown;
-          QCoreApplication::postEvent(QApplication::focusWidget(),
-                                      new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, c));
+          QCoreApplication::postEvent(QApplication::focusWidget(), TypedKey(c).release());
         }
       } else {
         break;
@@ -198,6 +211,12 @@ class Replay {
     } else if (field == "buttons") {
       QCOMPARE(f_.encodeButton->isEnabled(), value == "on");
       QCOMPARE(f_.decodeButton->isEnabled(), value == "on");
+    } else if (field == "button") {
+      QWidget* button = ControlNamed(value);
+      QVERIFY2(button != nullptr, value.c_str());
+      QCOMPARE(button->isEnabled(), more == "on");
+    } else if (field == "clipboard") {
+      QCOMPARE(QApplication::clipboard()->text(), expected);
     } else if (field == "focus") {
       QCOMPARE(Focus(), ControlNamed(value));
     } else if (field == "selection") {
