@@ -34,6 +34,9 @@ export function wirePassphraseBox(engine, box, changed) {
       changed(taken.note);
       return;
     }
+    // As typing where the browser lets a script type, so that its undo takes the paste back; the
+    // box's input event then reports it.
+    if (document.activeElement === box && document.execCommand('insertText', false, taken.text)) return;
     box.setRangeText(taken.text, box.selectionStart, box.selectionEnd, 'end');
     before = box.value;
     changed('');
