@@ -142,6 +142,15 @@ describe('the page\'s window rules', () => {
     assert.equal(await form.textValue(), 'uno\ndue\ntre');
   });
 
+  test('U+2028, U+2029 and CR put into the text box by a script are line feeds',
+    async () => {
+      await form.text.click();
+      await form.page.evaluate(() => document.execCommand('insertText', false, 'uno\u2028due\r\ntre'));
+      assert.equal(await form.textValue(), 'uno\ndue\ntre');
+      await form.page.keyboard.type('x');
+      assert.equal(await form.textValue(), 'uno\ndue\ntrex');
+    });
+
   test('the access keys press their buttons', async () => {
     await form.typePassphrase('segreto');
     await form.setText('j+RGCxgUeXYJUw==');

@@ -251,10 +251,12 @@ export function wireForm(engine, run) {
     if (!event.isComposing) takeLineSeparators();
     apply(model.textEdited(text.value.length));
   });
-  text.addEventListener('compositionend', () => {
+  // Once the input method has let go of the box: some browsers end a composition before its last
+  // input event.
+  text.addEventListener('compositionend', () => setTimeout(() => {
     takeLineSeparators();
     apply(model.textEdited(text.value.length));
-  });
+  }));
   // A click on a disabled button leaves the focus where it was (a disabled button lets the click
   // through to the form under it, which would take the focus).
   document.addEventListener('mousedown', (event) => {
