@@ -102,6 +102,14 @@ export function wireForm(engine, run) {
     if (document.queryCommandEnabled(step)) document.execCommand(step);
   }
 
+  // The box's earlier undo steps go, where the browser lets them: it is taken out of the document
+  // and put back.
+  function dropUndo() {
+    const next = text.nextSibling;
+    text.remove();
+    next.before(text);
+  }
+
   // A command's text, put into the box as one step of the browser's own undo, so that what is typed
   // after it stays redoable across its undo and redo. The box is taken out of the document and put
   // back first, which drops its earlier undo steps where the browser allows it; where not, `floor`
@@ -120,9 +128,7 @@ export function wireForm(engine, run) {
     const [start, end] = selected === null ? [] : [back.selectionStart, back.selectionEnd];
     replacing = true;
     try {
-      const next = text.nextSibling;
-      text.remove();
-      next.before(text);
+      dropUndo();
       text.value = '';
       text.value = before;
       text.focus();
@@ -248,6 +254,18 @@ export function wireForm(engine, run) {
   text.addEventListener('input', (event) => {
     if (replacing) return;
     atFloor = event.inputType === 'historyUndo' && text.value === floor;
+    if (!event.isTrusted) {
+      // A text that a script wrote, which the browser's undo cannot take back: nothing before it
+      // may be undone either.
+      const [start, end] = [text.selectionStart, text.selectionEnd];
+      const focused = document.activeElement === text;
+      dropUndo();
+      if (focused) text.focus();
+      text.setSelectionRange(start, end);
+      history.forget();
+      floor = text.value;
+      atFloor = true;
+    }
     if (!event.isComposing) takeLineSeparators();
     apply(model.textEdited(text.value.length));
   });
