@@ -120,8 +120,10 @@ describe('a long text', () => {
       await form.page.keyboard.press('Control+z');
       assert.ok((await form.textValue()) === text, 'the cut\'s undo differs');
       if (clipboard.api === 'takes') return;
-      // What the copy command put on the clipboard, pasted by the browser itself over all of it.
-      await form.page.keyboard.press('Control+a');
+      // What the copy command put on the clipboard, pasted by the browser itself into the emptied
+      // box (the view, which no one types into, takes no paste).
+      await form.clear.click();
+      assert.equal(await form.textValue(), '');
       await form.page.keyboard.press('Control+v');
       assert.ok((await form.textValue()) === text, 'the clipboard does not hold the cut');
     });
