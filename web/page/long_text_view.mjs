@@ -187,10 +187,11 @@ export function wireView(edit) {
     }
     typeInBox(piece, range);
   });
-  // Line separators typed or dropped into the box are taken in as line feeds too.
+  // Line separators typed or dropped into the box are taken in as line feeds too, as one edit.
   text.addEventListener('beforeinput', (event) => {
     const data = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
-    if (!/[\r\u2028\u2029]/.test(data) || isBusy()) return;
+    // An input method's text cannot be refused while composed: the form takes it in once done.
+    if (!/[\r\u2028\u2029]/.test(data) || isBusy() || !event.cancelable) return;
     event.preventDefault();
     typeInBox(asLineFeeds(data), [text.selectionStart, text.selectionEnd]);
   });
