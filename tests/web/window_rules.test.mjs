@@ -50,6 +50,9 @@ describe('the page\'s window rules', () => {
       assert.equal(await form.passphrase.inputValue(), 'abc');
       const note = await form.page.locator('#passphrase-note').textContent();
       assert.ok(note.length > 0 && !note.includes('д'), note);
+      // Nothing of it is left for Ctrl+Z to spend a press on: the typing goes back.
+      await form.passphrase.press('Control+z');
+      assert.notEqual(await form.passphrase.inputValue(), 'abc');
     });
 
   test('CODIFICA refuses an empty passphrase and a different second entry, changing nothing',
