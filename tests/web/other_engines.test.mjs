@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The page in Firefox and WebKit, opened from disk: the published sessions (and a passphrase beyond U+00FF) give velorna-cli's
-// text both ways, and the page meets no error and makes no request its policy refuses.
+// The page in Firefox and WebKit, opened from disk: the published sessions, and a passphrase beyond
+// U+00FF, give velorna-cli's text both ways, and the page meets no error and makes no request its
+// policy refuses.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engines } from './engines.mjs';
@@ -19,7 +20,7 @@ for (const [name, Engine] of Object.entries(engines)) {
     });
     after(async () => { await driver?.close(); });
 
-    test('published sessions, and a passphrase beyond U+00FF, decode and encode where the passphrase is not empty', async () => {
+    test('published sessions and a passphrase beyond U+00FF decode, and encode where not empty', async () => {
       for (const session of pageSessions()) {
         const plain = session.lines.join('\n');
         const cipher = session.cipherLines.join('\n');

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page gives velorna-cli's cipher text byte for byte, both ways, opened from disk and served:
-// the published sessions and a passphrase beyond U+00FF (with no error on the page) and a 1 MB text of many lines.
+// the published sessions and a passphrase beyond U+00FF (with no error on the page), and a 1 MB
+// text of many lines.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { Form, cli, openBrowser, pageUrl, pageSessions, serve, siteDir } from './support.mjs';
@@ -36,7 +37,7 @@ for (const where of ['file', 'site']) {
       await server?.stop();
     });
 
-    test('published sessions, and a passphrase beyond U+00FF, decode and encode where the passphrase is not empty', async () => {
+    test('published sessions and a passphrase beyond U+00FF decode, and encode where not empty', async () => {
       const form = await Form.open(browser.context, url);
       for (const session of pageSessions()) {
         await form.typePassphrase(session.passphrase);

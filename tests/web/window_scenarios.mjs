@@ -59,7 +59,8 @@ const selectors = { passphrase: '#passphrase', text: '#text', CODIFICA: '#encode
   DECODIFICA: '#decode', Svuota: '#clear', note: '#text-note' };
 const controlNames = { passphrase: 'passphrase', text: 'text', 'text-view': 'text',
   encode: 'CODIFICA', decode: 'DECODIFICA', clear: 'Svuota' };
-const keyNames = { tab: 'Tab', enter: 'Enter', space: 'Space', end: 'End', delete: 'Delete', insert: 'Insert' };
+const keyNames = { tab: 'Tab', enter: 'Enter', space: 'Space', end: 'End', delete: 'Delete',
+  insert: 'Insert' };
 
 // A key of the table ([ctrl+][alt+][shift+]NAME) as the driver's modifiers and key.
 function keyOf(chord) {

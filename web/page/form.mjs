@@ -6,7 +6,8 @@
 import { byId, controls, isBusy, isShortcut } from './controls.mjs';
 import { replacementHistory } from './history.mjs';
 import {
-  asLineFeedsInBox, boxText, isLong, longTextLength, selectAllLong, selectText, showText, textControl, typeIntoView, wireView,
+  asLineFeedsInBox, boxText, isLong, longTextLength, selectAllLong, selectText, showText, textControl,
+  typeIntoView, wireView,
 } from './long_text_view.mjs';
 import { codeUnitsOf, wirePassphraseBox } from './passphrase_box.mjs';
 import { typeLater } from './typing_queue.mjs';
@@ -24,10 +25,11 @@ function nameOf(element) {
   return Object.keys(buttons).find((name) => buttons[name] === element);
 }
 
+const namedKeys = { Enter: 'enter', ' ': 'space', Tab: 'tab', Delete: 'delete', Insert: 'insert' };
+
 // A key as the model takes it: its letter as the keyboard's layout names it, as the windows read
 // it (Ctrl+Z is the key marked Z on a German or French keyboard too); where the layout gives no
 // Latin letter (Cyrillic, or Option on a Mac), the letter at its place on a US keyboard.
-const namedKeys = { Enter: 'enter', ' ': 'space', Tab: 'tab', Delete: 'delete', Insert: 'insert' };
 function keyPress(event, at) {
   const letter = (/^[a-z]$/i.test(event.key) ? event.key : /^Key([A-Z])$/.exec(event.code)?.[1])
     ?.toLowerCase();
