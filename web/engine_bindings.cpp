@@ -133,6 +133,21 @@ FormBox BoxNamed(const std::string& name) {
                                                            : FormBox::kTextBox;
 }
 
+KeyPress::Key KeyNamed(const std::string& name) {
+  constexpr std::array<std::pair<KeyPress::Key, const char*>, 6> kKeyNames = {{
+      {KeyPress::Key::kLetter, "letter"},
+      {KeyPress::Key::kEnter, "enter"},
+      {KeyPress::Key::kSpace, "space"},
+      {KeyPress::Key::kTab, "tab"},
+      {KeyPress::Key::kDelete, "delete"},
+      {KeyPress::Key::kInsert, "insert"},
+  }};
+  for (const auto& [value, known] : kKeyNames) {
+    if (name == known) return value;
+  }
+  return KeyPress::Key::kOther;
+}
+
 Direction DirectionNamed(const std::string& name) {
   return name == "encode" ? Direction::Encode : Direction::Decode;
 }
@@ -181,6 +196,8 @@ val Outcome(const FormOutcome& outcome) {
   result.set("beep", outcome.beep);
   if (outcome.message) result.set("message", *outcome.message);
   result.set("askSecondEntry", outcome.askSecondEntry);
+  result.set("secondEntryNote", Note(outcome.secondEntryNote));
+  result.set("typeLineBreak", outcome.typeLineBreak);
   if (outcome.transform) {
     result.set("transform", val(*outcome.transform == Direction::Encode ? "encode" : "decode"));
   }
@@ -258,18 +275,24 @@ class PageForm {
   val SecondEntryCancelled() {
     return Guarded([&] { return model_.SecondEntryCancelled(); });
   }
+  val SecondEntryEdited() {
+    return Guarded([&] { return model_.SecondEntryEdited(); });
+  }
+  val SecondEntryRefused() {
+    return Guarded([&] { return model_.SecondEntryRefused(); });
+  }
+  val SecondEntryNoteClicked() {
+    return Guarded([&] { return model_.SecondEntryNoteClicked(); });
+  }
   val NoteClicked(const std::string& box) {
     return Guarded([&] { return model_.NoteClicked(BoxNamed(box)); });
   }
-  // key: {key: 'letter' | 'enter' | 'space' | 'other', letter, alt, ctrl, shift, repeat, at}.
+  // key: {key: 'letter' | 'enter' | 'space' | 'tab' | 'delete' | 'insert' | 'other', letter, alt,
+  // ctrl, shift, repeat, at}.
   val KeyPressed(const val& key) {
     return Guarded([&] {
       KeyPress press;
-      const auto name = key["key"].as<std::string>();
-      press.key = name == "letter"  ? KeyPress::Key::kLetter
-                  : name == "enter" ? KeyPress::Key::kEnter
-                  : name == "space" ? KeyPress::Key::kSpace
-                                    : KeyPress::Key::kOther;
+      press.key = KeyNamed(key["key"].as<std::string>());
       if (press.key == KeyPress::Key::kLetter) {
         press.letter = static_cast<char16_t>(key["letter"].as<std::string>().at(0));
       }
@@ -306,6 +329,12 @@ val Messages() {
   result.set("repeatLabel", std::u16string(kRepeatPassphraseLabel));
   result.set("confirm", std::u16string(kConfirmCaption));
   result.set("cancel", std::u16string(kCancelCaption));
+  result.set("passphraseLabel", std::u16string(kPassphraseLabel));
+  result.set("textBoxName", std::u16string(kTextBoxName));
+  result.set("encodeCaption", std::u16string(kEncodeCaption));
+  result.set("decodeCaption", std::u16string(kDecodeCaption));
+  result.set("clearCaption", std::u16string(kClearCaption));
+  result.set("clearName", std::u16string(kClearName));
   return result;
 }
 
@@ -326,6 +355,9 @@ EMSCRIPTEN_BINDINGS(velorna_page) {
       .function("pressed", &velorna::PageForm::Pressed)
       .function("secondEntryAnswered", &velorna::PageForm::SecondEntryAnswered)
       .function("secondEntryCancelled", &velorna::PageForm::SecondEntryCancelled)
+      .function("secondEntryEdited", &velorna::PageForm::SecondEntryEdited)
+      .function("secondEntryRefused", &velorna::PageForm::SecondEntryRefused)
+      .function("secondEntryNoteClicked", &velorna::PageForm::SecondEntryNoteClicked)
       .function("noteClicked", &velorna::PageForm::NoteClicked)
       .function("keyPressed", &velorna::PageForm::KeyPressed)
       .function("transformFinished", &velorna::PageForm::TransformFinished)

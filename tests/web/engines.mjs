@@ -38,6 +38,17 @@ class Driver {
   async problems() {
     return this.evaluate(() => window.pageProblems ?? ['the problem recorder did not run']);
   }
+
+  // The middle of an element in sight, where a person clicks it: whatever lies there takes the
+  // click, a disabled button's form included.
+  centreOf(selector) {
+    return this.evaluate((found) => {
+      const element = document.querySelector(found);
+      element.scrollIntoView({ block: 'nearest' });
+      const box = element.getBoundingClientRect();
+      return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+    }, selector);
+  }
 }
 
 class FirefoxDriver extends Driver {
@@ -85,7 +96,10 @@ class FirefoxDriver extends Driver {
     await this.page.keyboard.type(text);
   }
 
-  async click(selector) { await this.page.click(selector); }
+  async click(selector) {
+    const { x, y } = await this.centreOf(selector);
+    await this.page.mouse.click(x, y);
+  }
 
   async press(key) { await this.page.keyboard.press(key); }
 
@@ -106,7 +120,8 @@ const freePort = () => new Promise((resolve) => {
 
 // WebDriver's codes for the keys the tests press, by Playwright's and Puppeteer's names.
 const webDriverKeys = { Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Shift: '\uE008',
-  Control: '\uE009', Alt: '\uE00A', Space: '\uE00D', End: '\uE010' };
+  Control: '\uE009', Alt: '\uE00A', Space: '\uE00D', End: '\uE010', Insert: '\uE016',
+  Delete: '\uE017' };
 const webDriverKey = (name) => webDriverKeys[name] ?? /^Key([A-Z])$/.exec(name)?.[1].toLowerCase() ?? name;
 
 class WebKitDriver extends Driver {
@@ -173,7 +188,11 @@ class WebKitDriver extends Driver {
   }
 
   async click(selector) {
-    await this.call('POST', `${this.session}/element/${await this.element(selector)}/click`, {});
+    const { x, y } = await this.centreOf(selector);
+    await this.call('POST', `${this.session}/actions`, { actions: [{ type: 'pointer', id: 'mouse',
+      parameters: { pointerType: 'mouse' }, actions: [
+        { type: 'pointerMove', origin: 'viewport', x, y },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
   }
 
   async press(key) {

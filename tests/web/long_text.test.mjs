@@ -99,6 +99,10 @@ describe('a long text', () => {
   };
   for (const [way, clipboard] of clipboards) {
     test(`Ctrl+X of all of it through ${way}`, async () => {
+      // The clipboard holds something else first: what an earlier test put there proves nothing.
+      await form.setText('marcatore');
+      await form.page.keyboard.press('Control+a');
+      await form.page.keyboard.press('Control+c');
       const text = linesOf(300 << 10);
       await form.setText(text);
       await form.page.evaluate(setUpClipboard, clipboard);
@@ -112,10 +116,30 @@ describe('a long text', () => {
       await form.page.waitForFunction(() => window.copied !== undefined, null, { timeout: 30000 });
       assert.ok((await form.page.evaluate(() => window.copied)) === text, 'the cut differs');
       assert.equal(await form.textValue(), '');
+
       await form.page.keyboard.press('Control+z');
       assert.ok((await form.textValue()) === text, 'the cut\'s undo differs');
+      if (clipboard.api === 'takes') return;
+      // What the copy command put on the clipboard, pasted by the browser itself into the emptied
+      // box (the view, which no one types into, takes no paste).
+      await form.clear.click();
+      assert.equal(await form.textValue(), '');
+      await form.page.keyboard.press('Control+v');
+      assert.ok((await form.textValue()) === text, 'the clipboard does not hold the cut');
     });
   }
+
+  test('it takes the focus that the form gives the text box', async () => {
+    await form.setText(linesOf(300 << 10));
+    const focused = () => form.page.evaluate(() => document.activeElement.id);
+    await form.passphrase.click();
+    await form.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'text-view');
+    await form.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'encode');
+    await form.page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'text-view');
+  });
 
   test('a key typed into it moves the text into the box, where the key lands', async () => {
     const text = linesOf(600 << 10);

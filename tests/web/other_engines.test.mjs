@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The page in Firefox and WebKit, opened from disk: the published sessions give velorna-cli's
-// text both ways, and the page meets no error and makes no request its policy refuses.
+// The page in Firefox and WebKit, opened from disk: the published sessions, and a passphrase beyond
+// U+00FF, give velorna-cli's text both ways, and the page meets no error and makes no request its
+// policy refuses.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engines } from './engines.mjs';
-import { pageUrl, pasteText, publishedSessions } from './support.mjs';
+import { pageUrl, pasteText, pageSessions } from './support.mjs';
 
 const textIs = (expected) => document.documentElement.dataset.busy === undefined &&
   document.getElementById('text').value === expected;
@@ -19,8 +20,8 @@ for (const [name, Engine] of Object.entries(engines)) {
     });
     after(async () => { await driver?.close(); });
 
-    test('published sessions decode, and encode where the passphrase is not empty', async () => {
-      for (const session of publishedSessions()) {
+    test('published sessions and a passphrase beyond U+00FF decode, and encode where not empty', async () => {
+      for (const session of pageSessions()) {
         const plain = session.lines.join('\n');
         const cipher = session.cipherLines.join('\n');
         await driver.evaluate(() => {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The page gives velorna-cli's cipher text byte for byte, both ways, opened from disk and served:
-// the published sessions (with no error on the page) and a 1 MB text of many lines.
+// the published sessions and a passphrase beyond U+00FF (with no error on the page), and a 1 MB
+// text of many lines.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { Form, cli, openBrowser, pageUrl, publishedSessions, serve, siteDir } from './support.mjs';
+import { Form, cli, openBrowser, pageUrl, pageSessions, serve, siteDir } from './support.mjs';
 
 // Lines of every length up to 200, with letters that Windows-1252 has beyond ASCII, empty lines,
 // and a last line without a break.
@@ -36,9 +37,9 @@ for (const where of ['file', 'site']) {
       await server?.stop();
     });
 
-    test('published sessions decode, and encode where the passphrase is not empty', async () => {
+    test('published sessions and a passphrase beyond U+00FF decode, and encode where not empty', async () => {
       const form = await Form.open(browser.context, url);
-      for (const session of publishedSessions()) {
+      for (const session of pageSessions()) {
         await form.typePassphrase(session.passphrase);
         await form.setText(session.cipherLines.join('\n'));
         await form.decode.click();

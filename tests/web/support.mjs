@@ -242,3 +242,12 @@ export function publishedSessions() {
   const [sessions] = stack[0];
   return sessions.map(([passphrase, lines, cipherLines]) => ({ passphrase, lines, cipherLines }));
 }
+
+// The published sessions, and one whose passphrase holds characters beyond U+00FF (which the page
+// must hand to the engine as UTF-16 code units, not bytes), its cipher text velorna-cli's.
+export function pageSessions() {
+  const passphrase = '\u20acuro \u201csi\u201d';
+  const lines = ['abc', 'perch\u00e9 \u201ccos\u00ec\u201d'];
+  return [...publishedSessions(),
+    { passphrase, lines, cipherLines: cli('encode', passphrase, lines.join('\n')).split('\n') }];
+}

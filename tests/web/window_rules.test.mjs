@@ -50,6 +50,9 @@ describe('the page\'s window rules', () => {
       assert.equal(await form.passphrase.inputValue(), 'abc');
       const note = await form.page.locator('#passphrase-note').textContent();
       assert.ok(note.length > 0 && !note.includes('д'), note);
+      // Nothing of it is left for Ctrl+Z to spend a press on: the typing goes back.
+      await form.passphrase.press('Control+z');
+      assert.notEqual(await form.passphrase.inputValue(), 'abc');
     });
 
   test('CODIFICA refuses an empty passphrase and a different second entry, changing nothing',
@@ -141,6 +144,21 @@ describe('the page\'s window rules', () => {
     await form.page.keyboard.insertText('\u2029tre');
     assert.equal(await form.textValue(), 'uno\ndue\ntre');
   });
+
+  test('U+2028, U+2029 and CR put into the text box by a script or an input method are line feeds',
+    async () => {
+      await form.text.click();
+      await form.page.evaluate(() => document.execCommand('insertText', false, 'uno\u2028due\r\ntre'));
+      assert.equal(await form.textValue(), 'uno\ndue\ntre');
+      await form.page.keyboard.type('x');
+      assert.equal(await form.textValue(), 'uno\ndue\ntrex');
+      const cdp = await form.page.context().newCDPSession(form.page);
+      await cdp.send('Input.imeSetComposition', { text: 'a\u2029b', selectionStart: 3, selectionEnd: 3 });
+      await cdp.send('Input.insertText', { text: 'a\u2029b' });
+      await cdp.detach();
+      await form.page.waitForFunction(() => !document.getElementById('text').value.includes('\u2029'));
+      assert.equal(await form.textValue(), 'uno\ndue\ntrexa\nb');
+    });
 
   test('the access keys press their buttons', async () => {
     await form.typePassphrase('segreto');

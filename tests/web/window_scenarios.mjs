@@ -59,7 +59,8 @@ const selectors = { passphrase: '#passphrase', text: '#text', CODIFICA: '#encode
   DECODIFICA: '#decode', Svuota: '#clear', note: '#text-note' };
 const controlNames = { passphrase: 'passphrase', text: 'text', 'text-view': 'text',
   encode: 'CODIFICA', decode: 'DECODIFICA', clear: 'Svuota' };
-const keyNames = { tab: 'Tab', enter: 'Enter', space: 'Space', end: 'End' };
+const keyNames = { tab: 'Tab', enter: 'Enter', space: 'Space', end: 'End', delete: 'Delete',
+  insert: 'Insert' };
 
 // A key of the table ([ctrl+][alt+][shift+]NAME) as the driver's modifiers and key.
 function keyOf(chord) {
@@ -88,6 +89,8 @@ function shown() {
     text: (text.hidden ? byId('text-view').textContent : text.value).replace(/\r\n?|[\u2028\u2029]/g, '\n'),
     passphrase: byId('passphrase').value,
     buttons: [byId('encode').disabled, byId('decode').disabled],
+    button: { CODIFICA: !byId('encode').disabled, DECODIFICA: !byId('decode').disabled,
+      Svuota: !byId('clear').disabled },
     focus: focused?.id ?? null,
     selection: 'selectionStart' in focused ? [focused.selectionStart, focused.selectionEnd - focused.selectionStart] : null,
     note: byId('text-note').textContent,
@@ -150,6 +153,31 @@ export async function replay(driver, row) {
       else if (piece !== '') await driver.keyboard.type(piece);
     }
   };
+  // The clipboard, through a box of the test's own and the browser's own Ctrl+C or Ctrl+V, the
+  // focus and its selection put back after: `value` copied, or what the clipboard holds read.
+  const throughClipboard = async (chord, value = '') => {
+    await driver.evaluate((put) => {
+      const back = document.activeElement;
+      const range = typeof back.selectionStart === 'number' ? [back.selectionStart, back.selectionEnd] : null;
+      window.clipboardBack = () => {
+        back.focus();
+        if (range) back.setSelectionRange(...range);
+      };
+      const scratch = document.createElement('textarea');
+      scratch.id = 'clipboard-scratch';
+      scratch.value = put;
+      document.body.append(scratch);
+      scratch.focus();
+      scratch.select();
+    }, value);
+    await press(chord);
+    return driver.evaluate(() => {
+      const scratch = document.getElementById('clipboard-scratch');
+      scratch.remove();
+      window.clipboardBack();
+      return scratch.value;
+    });
+  };
   const waitForDialog = async (id) => {
     const deadline = Date.now() + 30000;
     while (!(await driver.evaluate((dialog) => document.getElementById(dialog).open, id))) {
@@ -179,12 +207,8 @@ export async function replay(driver, row) {
         break;
       case 'type': await typeText(args[0]); break;
       case 'paste':
-        await driver.evaluate((value) => {
-          const data = new DataTransfer();
-          data.setData('text/plain', value);
-          document.activeElement.dispatchEvent(
-            new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-        }, args[0]);
+        await throughClipboard('ctrl+c', args[0]);
+        await press('ctrl+v');
         break;
       case 'key': await press(args[0]); break;
       case 'hold': await press(args[0], Number(args[1])); break;
@@ -212,7 +236,7 @@ export async function replay(driver, row) {
       case 'expect': {
         const now = await settled();
         const [what, ...value] = args;
-        const expected = {
+        let expected = {
           text: () => [now.text, value[0]],
           passphrase: () => [now.passphrase, value[0]],
           buttons: () => [now.buttons, value[0] === 'on' ? [false, false] : [true, true]],
@@ -221,7 +245,10 @@ export async function replay(driver, row) {
           note: () => [now.note, value[0] === 'none' ? '' : value[0]],
           'passphrase-note': () => [now.passphraseNote, value[0] === 'none' ? '' : value[0]],
           wrap: () => [now.wrap, value[0]],
-        }[what]();
+          button: () => [now.button[value[0]] ? 'on' : 'off', value[1]],
+          clipboard: async () => [await throughClipboard('ctrl+v'), value[0]],
+        }[what]?.() ?? assert.fail(`${where}: no such expectation`);
+        if (expected instanceof Promise) expected = await expected;
         assert.deepEqual(...expected, where);
         if (what === 'note') assert.deepEqual(now.covered, [], `${where}: the note covers a button`);
         break;

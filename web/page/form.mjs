@@ -5,7 +5,10 @@
 // note, an undo step or a button's state.
 import { byId, controls, isBusy, isShortcut } from './controls.mjs';
 import { replacementHistory } from './history.mjs';
-import { boxText, selectAllLong, selectText, showText, textControl, wireView } from './long_text_view.mjs';
+import {
+  asLineFeedsInBox, boxText, isLong, longTextLength, selectAllLong, selectText, showText, textControl,
+  typeIntoView, wireView,
+} from './long_text_view.mjs';
 import { codeUnitsOf, wirePassphraseBox } from './passphrase_box.mjs';
 import { typeLater } from './typing_queue.mjs';
 
@@ -22,13 +25,15 @@ function nameOf(element) {
   return Object.keys(buttons).find((name) => buttons[name] === element);
 }
 
+const namedKeys = { Enter: 'enter', ' ': 'space', Tab: 'tab', Delete: 'delete', Insert: 'insert' };
+
 // A key as the model takes it: its letter as the keyboard's layout names it, as the windows read
 // it (Ctrl+Z is the key marked Z on a German or French keyboard too); where the layout gives no
 // Latin letter (Cyrillic, or Option on a Mac), the letter at its place on a US keyboard.
 function keyPress(event, at) {
   const letter = (/^[a-z]$/i.test(event.key) ? event.key : /^Key([A-Z])$/.exec(event.code)?.[1])
     ?.toLowerCase();
-  const key = letter ? 'letter' : event.key === 'Enter' ? 'enter' : event.key === ' ' ? 'space' : 'other';
+  const key = letter ? 'letter' : namedKeys[event.key] ?? 'other';
   return { key, letter: letter ?? '', alt: event.altKey, ctrl: event.ctrlKey || event.metaKey,
     shift: event.shiftKey, repeat: event.repeat, at };
 }
@@ -52,8 +57,22 @@ function applyWrap(wrap) {
   text.classList.toggle('cipher', wrap === 'anywhere');
 }
 
+// A caption with '&' before its access key, the key underlined.
+function setCaption(button, caption) {
+  const [before, after] = caption.split('&');
+  const key = document.createElement('u');
+  key.textContent = after[0];
+  button.replaceChildren(before, key, after.slice(1));
+}
+
 function applyTexts(engine) {
   const messages = engine.messages();
+  byId('label1').textContent = messages.passphraseLabel;
+  for (const box of [text, view]) box.setAttribute('aria-label', messages.textBoxName);
+  setCaption(encodeButton, messages.encodeCaption);
+  setCaption(decodeButton, messages.decodeCaption);
+  clearButton.firstElementChild.textContent = messages.clearCaption;
+  clearButton.setAttribute('aria-label', messages.clearName);
   byId('repeat-title').textContent = messages.repeatTitle;
   byId('repeat-label').textContent = messages.repeatLabel;
   byId('repeat-ok').textContent = messages.confirm;
@@ -64,29 +83,96 @@ function applyTexts(engine) {
 // run(text, passphraseUnits, direction) is the commands' worker.
 export function wireForm(engine, run) {
   const model = new engine.FormModel();
+  // A long text's replacements are the page's own to undo (see history.mjs); the box's are the
+  // browser's, below which nothing older may be undone: `floor` is the text the last replacement
+  // replaced, reached again when that replacement is undone.
   const history = replacementHistory(boxText, (value) => {
     showText(value);
     apply(model.textEdited(value.length));
   });
+  let floor = null;
+  let atFloor = false;
+  let replacing = false;
   // While a transform runs the model takes no action: what the user types meanwhile waits.
   const queue = typeLater(isBusy, replayKey);
 
   function boxUndo(box, step) {
     if (box === 'text' && (step === 'undo' ? history.undo() : history.redo())) return;
+    if (box === 'text' && step === 'undo' && atFloor) return;
     controlNamed(box).focus();
-    document.execCommand(step);
+    // An undo or redo with nothing to take back leaves the other list as it was.
+    if (document.queryCommandEnabled(step)) document.execCommand(step);
+  }
+
+  // The box's earlier undo steps go, where the browser lets them: it is taken out of the document
+  // and put back.
+  function dropUndo() {
+    const next = text.nextSibling;
+    text.remove();
+    next.before(text);
+  }
+
+  // A command's text, put into the box as one step of the browser's own undo, so that what is typed
+  // after it stays redoable across its undo and redo. The box is taken out of the document and put
+  // back first, which drops its earlier undo steps where the browser allows it; where not, `floor`
+  // keeps them from being undone.
+  function replaceText(value) {
+    const before = boxText();
+    if (isLong() || value.length > longTextLength) {
+      floor = null;
+      history.replaced(before, value);
+      showText(value);
+      return;
+    }
+    history.forget();
+    const back = document.activeElement;
+    const selected = back?.selectionStart ?? null;
+    const [start, end] = selected === null ? [] : [back.selectionStart, back.selectionEnd];
+    replacing = true;
+    try {
+      dropUndo();
+      text.value = '';
+      text.value = before;
+      text.focus();
+      text.select();
+      if (value === '') document.execCommand('delete');
+      else document.execCommand('insertText', false, value);
+      if (text.value !== value) text.value = value;  // a browser that let no script type
+      // Typing after the command is a step of its own.
+      text.setSelectionRange(value.length, value.length);
+    } finally {
+      replacing = false;
+    }
+    floor = before;
+    atFloor = false;
+    if (back !== text && back instanceof HTMLElement) back.focus();
+    if (selected !== null && back !== text) back.setSelectionRange(start, end);
+  }
+
+  // Whatever put U+2028, U+2029 or a CR into the box (an input method, a script), they are line
+  // feeds there, as every other way in makes them.
+  function takeLineSeparators() {
+    replacing = true;
+    try {
+      asLineFeedsInBox();
+    } finally {
+      replacing = false;
+    }
+  }
+
+  function typeLineBreak() {
+    if (isLong()) typeIntoView('\n');
+    else document.execCommand('insertText', false, '\n');
   }
 
   function apply(outcome) {
     if (outcome.wrap !== undefined) applyWrap(outcome.wrap);
-    if (outcome.text !== undefined) {
-      history.replaced(boxText(), outcome.text);
-      showText(outcome.text);
-    }
+    if (outcome.text !== undefined) replaceText(outcome.text);
     encodeButton.disabled = !outcome.buttons.encode;
     decodeButton.disabled = !outcome.buttons.decode;
     applyNote(passphraseNote, outcome.passphraseNote);
     applyNote(textNote, outcome.textNote);
+    applyNote(repeatNote, outcome.secondEntryNote);
     if (outcome.history !== undefined) boxUndo(outcome.historyBox, outcome.history);
     const placeFocus = () => {
       if (outcome.selection !== undefined) {
@@ -97,6 +183,7 @@ export function wireForm(engine, run) {
       if (outcome.focus !== undefined) controlNamed(outcome.focus).focus();
     };
     placeFocus();
+    if (outcome.typeLineBreak) typeLineBreak();
     // The page has no beep: the note that comes with it says what happened.
     if (outcome.message !== undefined) {
       // The browser gives the focus back when the message closes, but not the selection.
@@ -132,13 +219,6 @@ export function wireForm(engine, run) {
     const at = nameOf(document.activeElement);
     if (at === undefined) return;
     if (apply(model.keyPressed(keyPress(event, at))).keyTaken) return;
-    if (event.key === 'Tab') {
-      const order = [passphrase, textControl(), encodeButton, decodeButton, clearButton]
-        .filter((control) => !control.disabled);
-      const here = order.indexOf(document.activeElement);
-      order.at((here + (event.shiftKey ? -1 : 1)) % order.length).focus();
-      return;
-    }
     if (at !== 'text' && at !== 'passphrase') return;
     const typed = event.key === 'Enter' ? (at === 'text' ? '\n' : null)
                 : event.key.length === 1 && !event.ctrlKey && !event.metaKey ? event.key : null;
@@ -162,14 +242,51 @@ export function wireForm(engine, run) {
   wirePassphraseBox(engine, passphrase, (refusal) => {
     apply(refusal ? model.passphraseRefused() : model.passphraseEdited(passphrase.value.length));
   });
-  resetRepeatBox = wirePassphraseBox(engine, repeatBox, (refusal) => { repeatNote.textContent = refusal; });
+  resetRepeatBox = wirePassphraseBox(engine, repeatBox, (refusal) => {
+    apply(refusal ? model.secondEntryRefused() : model.secondEntryEdited());
+  });
+  repeatNote.addEventListener('mousedown', (event) => event.preventDefault());
+  repeatNote.addEventListener('click', () => apply(model.secondEntryNoteClicked()));
   repeatDialog.addEventListener('close', () => {
     const repeated = repeatBox.value;
     repeatBox.value = '';
     apply(repeatDialog.returnValue === 'ok' ? model.secondEntryAnswered(passphrase.value, repeated)
                                             : model.secondEntryCancelled());
   });
-  text.addEventListener('input', () => apply(model.textEdited(text.value.length)));
+  text.addEventListener('input', (event) => {
+    if (replacing) return;
+    atFloor = event.inputType === 'historyUndo' && text.value === floor;
+    if (!event.isTrusted) {
+      // A text that a script wrote, which the browser's undo cannot take back: nothing before it
+      // may be undone either.
+      const [start, end] = [text.selectionStart, text.selectionEnd];
+      const focused = document.activeElement === text;
+      dropUndo();
+      if (focused) text.focus();
+      text.setSelectionRange(start, end);
+      history.forget();
+      floor = text.value;
+      atFloor = true;
+    }
+    if (!event.isComposing) takeLineSeparators();
+    apply(model.textEdited(text.value.length));
+  });
+  // Once the input method has let go of the box: some browsers end a composition before its last
+  // input event.
+  text.addEventListener('compositionend', () => setTimeout(() => {
+    takeLineSeparators();
+    apply(model.textEdited(text.value.length));
+  }));
+  // A click on a disabled button leaves the focus where it was (a disabled button lets the click
+  // through to the form under it, which would take the focus).
+  document.addEventListener('mousedown', (event) => {
+    const on = (button) => {
+      const box = button.getBoundingClientRect();
+      return button.disabled && box.left <= event.clientX && event.clientX < box.right &&
+        box.top <= event.clientY && event.clientY < box.bottom;
+    };
+    if ([encodeButton, decodeButton].some(on)) event.preventDefault();
+  }, true);
   for (const [name, button] of Object.entries(buttons)) {
     button.addEventListener('click', () => apply(model.pressed(name)));
   }

@@ -13,6 +13,11 @@ export function replacementHistory(read, write) {
       done = { before, after };
       undone = null;
     },
+    // A replacement the browser's own undo takes back: the page's is no longer the last.
+    forget() {
+      done = null;
+      undone = null;
+    },
     // True when this undo or redo was the page's; false leaves it to the browser.
     undo() {
       if (!done || read() !== done.after) return false;

@@ -121,12 +121,26 @@ export function selectAllLong() {
   return true;
 }
 
+let editText = () => {};
+
+// A piece typed at the view (Shift+Enter's line break): over all of it, an edit of its own; else
+// the text moves into the box, which types it.
+export function typeIntoView(piece) {
+  if (view.classList.contains('all-selected')) {
+    editText(0, longText.length, piece);
+    return;
+  }
+  moveToBox();
+  document.execCommand('insertText', false, piece);
+}
+
 // edit(from, to, piece) replaces a part of the text as one undoable edit.
 export function wireView(edit) {
+  editText = edit;
   view.addEventListener('mousedown', () => view.classList.remove('all-selected'));
   view.addEventListener('blur', () => view.classList.remove('all-selected'));
   view.addEventListener('keydown', async (event) => {
-    if (isBusy()) return;
+    if (isBusy() || event.defaultPrevented) return;  // a key the form model took
     const all = view.classList.contains('all-selected');
     const key = event.key.toLowerCase();
     if (isShortcut(event) && key === 'x') {
@@ -173,10 +187,11 @@ export function wireView(edit) {
     }
     typeInBox(piece, range);
   });
-  // Line separators typed or dropped into the box are taken in as line feeds too.
+  // Line separators typed or dropped into the box are taken in as line feeds too, as one edit.
   text.addEventListener('beforeinput', (event) => {
     const data = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
-    if (!/[\r\u2028\u2029]/.test(data) || isBusy()) return;
+    // An input method's text cannot be refused while composed: the form takes it in once done.
+    if (!/[\r\u2028\u2029]/.test(data) || isBusy() || !event.cancelable) return;
     event.preventDefault();
     typeInBox(asLineFeeds(data), [text.selectionStart, text.selectionEnd]);
   });
@@ -193,3 +208,21 @@ function typeInBox(piece, range) {
 }
 
 export const asLineFeeds = (value) => value.replace(/\r\n?|[\u2028\u2029]/g, '\n');
+
+// Line breaks other than LF already in the box become LF, each as typing where the browser lets a
+// script type, the caret kept where it was.
+export function asLineFeedsInBox() {
+  const breaks = /\r\n?|[\u2028\u2029]/g;
+  let caret = text.selectionEnd;
+  let any = false;
+  for (let found = breaks.exec(text.value); found !== null; found = breaks.exec(text.value)) {
+    const { index } = found;
+    const length = found[0].length;
+    text.setSelectionRange(index, index + length);
+    typeInBox('\n', [index, index + length]);
+    if (caret >= index + length) caret -= length - 1;
+    breaks.lastIndex = index + 1;
+    any = true;
+  }
+  if (any) text.setSelectionRange(caret, caret);
+}

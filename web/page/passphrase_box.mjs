@@ -23,6 +23,16 @@ export function wirePassphraseBox(engine, box, changed) {
     before = box.value;
     changed('');
   };
+  // Typing, refused or lowered before the box takes it: an edit written back by the script would
+  // leave the browser's undo a step that takes back nothing.
+  box.addEventListener('beforeinput', (event) => {
+    if (event.inputType !== 'insertText' || !event.cancelable || event.data === null) return;
+    const taken = engine.passphrasePiece(event.data);
+    if (!taken.refused && taken.text === event.data) return;
+    event.preventDefault();
+    if (taken.refused) changed(taken.note);
+    else document.execCommand('insertText', false, taken.text);
+  });
   // An input method's text is taken whole, when it is composed.
   box.addEventListener('input', (event) => { if (!event.isComposing) edited(); });
   box.addEventListener('compositionend', edited);
@@ -34,6 +44,9 @@ export function wirePassphraseBox(engine, box, changed) {
       changed(taken.note);
       return;
     }
+    // As typing where the browser lets a script type, so that its undo takes the paste back; the
+    // box's input event then reports it.
+    if (document.activeElement === box && document.execCommand('insertText', false, taken.text)) return;
     box.setRangeText(taken.text, box.selectionStart, box.selectionEnd, 'end');
     before = box.value;
     changed('');
