@@ -59,9 +59,8 @@ QMenu* InFormWords(QMenu* menu, const char* context, const EditMenuCalls& calls,
 }  // namespace
 
 QMenu* EditMenu(QLineEdit& box, const EditMenuCalls& calls) {
-  return InFormWords(box.createStandardContextMenu(), "QLineEdit", calls,
-                     WithWholeHistory(box, [&box] { return box.isUndoAvailable(); }),
-                     WithWholeHistory(box, [&box] { return box.isRedoAvailable(); }));
+  return InFormWords(box.createStandardContextMenu(), "QLineEdit", calls, PassphraseCanUndo(box),
+                     PassphraseCanRedo(box));
 }
 
 QMenu* EditMenu(QPlainTextEdit& box, const EditMenuCalls& calls) {

@@ -272,8 +272,7 @@ void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
   if (outcome.history != FormOutcome::History::kNone) {
     const bool undo = outcome.history == FormOutcome::History::kUndo;
     if (outcome.historyBox == FormBox::kPassphraseBox) {
-      WithWholeHistory(*CPassphraseBox,
-                       [this, undo] { undo ? CPassphraseBox->undo() : CPassphraseBox->redo(); });
+      undo ? UndoPassphrase(*CPassphraseBox) : RedoPassphrase(*CPassphraseBox);
     } else {
       undo ? CStrings->undo() : CStrings->redo();
     }

@@ -48,7 +48,80 @@ class PassphraseValidator : public QValidator {
   std::function<void()> refused_;
 };
 
+// What the last undo cleared, for a redo; forgotten (and wiped) at the box's next edit.
+class MaskedRedo : public QObject {
+ public:
+  explicit MaskedRedo(QLineEdit& box) : QObject(&box), box_(box) {
+    connect(&box, &QLineEdit::textChanged, this, [this] {
+      if (!restoring_) Forget();
+    });
+  }
+  ~MaskedRedo() override { Forget(); }
+
+  bool Available() const { return !cleared_.isEmpty(); }
+
+  void Undo() {
+    QString before = box_.text();
+    restoring_ = true;
+    box_.undo();
+    restoring_ = false;
+    if (box_.text() == before) {
+      Wipe(before);
+      return;  // nothing left to undo: the redo stays as it was
+    }
+    Forget();
+    cleared_ = std::move(before);
+  }
+
+  void Redo() {
+    if (!Available()) return;
+    // Put back as one edit, which the next undo takes away again.
+    restoring_ = true;
+    box_.selectAll();
+    box_.insert(cleared_);
+    restoring_ = false;
+    Forget();
+  }
+
+ private:
+  static void Wipe(QString& text) {
+    text.fill(u'\0');
+    text.clear();
+  }
+  void Forget() { Wipe(cleared_); }
+
+  QLineEdit& box_;
+  QString cleared_;
+  bool restoring_ = false;
+};
+
+constexpr char kMaskedRedoName[] = "velornaMaskedRedo";
+
+// The box's own MaskedRedo, found by its name: the class has no meta-object of its own, so a
+// search by type would take any child.
+MaskedRedo* RedoOf(const QLineEdit& box) {
+  return static_cast<MaskedRedo*>(
+      box.findChild<QObject*>(QString::fromLatin1(kMaskedRedoName), Qt::FindDirectChildrenOnly));
+}
+
 }  // namespace
+
+bool PassphraseCanUndo(const QLineEdit& box) {
+  return box.isUndoAvailable() && !box.text().isEmpty();
+}
+
+bool PassphraseCanRedo(const QLineEdit& box) {
+  const MaskedRedo* redo = RedoOf(box);
+  return redo && redo->Available();
+}
+
+void UndoPassphrase(QLineEdit& box) {
+  if (MaskedRedo* redo = RedoOf(box)) redo->Undo();
+}
+
+void RedoPassphrase(QLineEdit& box) {
+  if (MaskedRedo* redo = RedoOf(box)) redo->Redo();
+}
 
 void MakePassphraseBox(QLineEdit& box, std::function<void()> refused) {
   auto* style = new HashEchoStyle;
@@ -57,6 +130,7 @@ void MakePassphraseBox(QLineEdit& box, std::function<void()> refused) {
   box.setEchoMode(QLineEdit::Password);
   box.setValidator(new PassphraseValidator(&box, std::move(refused)));
   box.setMaxLength(std::numeric_limits<int>::max());
+  (new MaskedRedo(box))->setObjectName(QString::fromLatin1(kMaskedRedoName));
 }
 
 }  // namespace velorna

@@ -13,19 +13,12 @@ namespace velorna {
 // it, and lifts Qt's default length limit.
 void MakePassphraseBox(QLineEdit& box, std::function<void()> refused);
 
-// Qt's masked box keeps its undo history, but offers of it only an undo that clears the whole box,
-// and no redo. Runs call (an undo, a redo, or asking for one) on the history as a plain box offers
-// it, and masks the box again before anything is drawn.
-template <typename Call>
-auto WithWholeHistory(QLineEdit& box, Call call) {
-  const QLineEdit::EchoMode mode = box.echoMode();
-  box.setEchoMode(QLineEdit::Normal);
-  struct Remask {
-    QLineEdit& box;
-    QLineEdit::EchoMode mode;
-    ~Remask() { box.setEchoMode(mode); }
-  } remask{box, mode};
-  return call();
-}
+// Qt's masked box undoes only by clearing the whole box, as its password boxes do everywhere,
+// and never redoes. The passphrase box redoes what such an undo cleared, until its next edit, so
+// that Ctrl+Y works in every box; the box is never unmasked for it.
+bool PassphraseCanUndo(const QLineEdit& box);
+bool PassphraseCanRedo(const QLineEdit& box);
+void UndoPassphrase(QLineEdit& box);
+void RedoPassphrase(QLineEdit& box);
 
 }  // namespace velorna

@@ -92,13 +92,14 @@ void EditMenuTest::itemsInTheFormsWords() {
   menu->close();
 }
 
-// Qt's own masked box would undo only by clearing all of it, and never redo.
+// Qt's masked box undoes by clearing all of it, and would never redo; the box redoes what the
+// undo cleared, masked throughout.
 void EditMenuTest::passphraseUndoAndRedo() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("ab"));
   Paste(fixture.passphraseBox, QStringLiteral("cd"));
   Choose(fixture.passphraseBox, kUndoItem);
-  QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("ab"));
+  QCOMPARE(fixture.passphraseBox->text(), QString());
   QVERIFY(fixture.CommandsDisabled());
   Choose(fixture.passphraseBox, kRedoItem);
   QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("abcd"));
