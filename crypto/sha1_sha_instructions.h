@@ -10,8 +10,9 @@
 
 namespace velorna {
 
-// `count` whole blocks into `state` (a, b, c, d, e). The block's words and its schedule live in
-// registers only, never in memory of ours, so there is no scratch to wipe.
+// `count` whole blocks into `state` (a, b, c, d, e), the state kept in registers from block to
+// block. Optimised, the block's words and schedule stay in registers too (the function uses no
+// stack), so unlike the other paths' schedule arrays there is no scratch memory to wipe.
 void CompressWithShaInstructions(std::uint32_t* state, const std::uint8_t* blocks,
                                  std::uint32_t count);
 
