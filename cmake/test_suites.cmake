@@ -6,8 +6,8 @@
 #   (a Qt Test program, whose cases cannot be listed). In the Windows cross-build every program is
 #   one entry run under Wine (cmake/windows_tests.cmake): one Wine start per suite.
 #   PORTABLE adds a run with the processor's fast paths cleared (suffix .portable), SSE2 one with
-#   SHA-1 held to its SSE2 schedules (suffix .sse2): the code a processor without BMI1 or AVX2 runs
-#   then meets every test on this machine too.
+#   SHA-1 held to its SSE2 schedules (suffix .sse2): the code a processor without BMI1, AVX2 or
+#   the SHA instructions runs then meets every test on this machine too.
 function(velorna_add_suite target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE;PORTABLE;SSE2" "" "ENVIRONMENT")
   velorna_add_suite_run(${target} "" "${arg_ENVIRONMENT}" ${arg_WHOLE})
@@ -15,7 +15,7 @@ function(velorna_add_suite target)
     velorna_add_suite_run(${target} .portable "${arg_ENVIRONMENT};VELORNA_CPU=portable" ${arg_WHOLE})
   endif()
   if(arg_SSE2)
-    velorna_add_suite_run(${target} .sse2 "${arg_ENVIRONMENT};VELORNA_CPU=avx2" ${arg_WHOLE})
+    velorna_add_suite_run(${target} .sse2 "${arg_ENVIRONMENT};VELORNA_CPU=sha,avx2" ${arg_WHOLE})
   endif()
 endfunction()
 

@@ -4,6 +4,11 @@
 #include <atomic>
 #include <cstdlib>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#define VELORNA_CPU_X86 1
+#endif
+
 namespace velorna {
 
 namespace {
@@ -12,8 +17,10 @@ struct NamedFeature {
   std::string_view name;
   CpuFeature feature;
 };
-constexpr NamedFeature kNames[] = {
-    {"sse2", CpuFeature::Sse2}, {"bmi1", CpuFeature::Bmi1}, {"avx2", CpuFeature::Avx2}};
+constexpr NamedFeature kNames[] = {{"sse2", CpuFeature::Sse2},
+                                   {"bmi1", CpuFeature::Bmi1},
+                                   {"avx2", CpuFeature::Avx2},
+                                   {"sha", CpuFeature::Sha}};
 
 CpuFeatureSet PermittedFeatures() {
   static const CpuFeatureSet permitted = [] {
@@ -33,11 +40,18 @@ std::atomic<CpuFeatureSet>& ActiveFeatures() {
 
 CpuFeatureSet DetectCpuFeatures() {
   CpuFeatureSet features = 0;
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#ifdef VELORNA_CPU_X86
   __builtin_cpu_init();
   if (__builtin_cpu_supports("sse2")) features |= Bit(CpuFeature::Sse2);
   if (__builtin_cpu_supports("bmi")) features |= Bit(CpuFeature::Bmi1);
   if (__builtin_cpu_supports("avx2")) features |= Bit(CpuFeature::Avx2);
+  // clang 14's __builtin_cpu_supports knows no "sha", so CPUID leaf 7 is asked. The SHA-1 path
+  // also turns bytes around with SSSE3's shuffle, so it needs both.
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_SHA) != 0 &&
+      __builtin_cpu_supports("ssse3")) {
+    features |= Bit(CpuFeature::Sha);
+  }
 #endif
   return features;
 }

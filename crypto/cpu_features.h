@@ -5,6 +5,8 @@
 //   VELORNA_CPU=portable        every feature cleared: the portable code runs everywhere
 //   VELORNA_CPU=avx2,bmi1       the named features cleared, the others as detected
 //
+// Names: sse2, bmi1, avx2, sha (the processor's SHA instructions).
+//
 // A feature the processor lacks is never turned on; unknown names are ignored.
 #pragma once
 
@@ -17,10 +19,11 @@ enum class CpuFeature : std::uint32_t {
   Sse2 = 1u << 0,  // SHA-1's four schedules side by side
   Bmi1 = 1u << 1,  // Blowfish's one-instruction byte extraction
   Avx2 = 1u << 2,  // SHA-1's eight schedules side by side
+  Sha = 1u << 3,   // SHA-1 on the processor's own SHA instructions
 };
 
 using CpuFeatureSet = std::uint32_t;
-inline constexpr CpuFeatureSet kAllCpuFeatures = 0b111;
+inline constexpr CpuFeatureSet kAllCpuFeatures = 0b1111;
 
 inline constexpr CpuFeatureSet Bit(CpuFeature feature) {
   return static_cast<CpuFeatureSet>(feature);

@@ -14,6 +14,7 @@
 #include "crypto/byte_order.h"
 #include "crypto/cpu_features.h"
 #include "crypto/secure_wipe.h"
+#include "crypto/sha1_sha_instructions.h"
 
 namespace velorna {
 
@@ -353,6 +354,12 @@ void TSha1::CompressPendingBlock() {
 }
 
 void TSha1::CompressBlocks(const std::uint8_t* blocks, std::uint32_t count) {
+#ifdef VELORNA_SHA1_HAVE_SHA_INSTRUCTIONS
+  if (CpuHas(CpuFeature::Sha)) {
+    CompressWithShaInstructions(HashState_, blocks, count);
+    return;
+  }
+#endif
 #ifdef VELORNA_SHA1_HAVE_AVX2
   if (count >= 8 && CpuHas(CpuFeature::Avx2)) {
     count = CompressSideBySide<8>(HashState_, blocks, count, ExpandEightSchedules);

@@ -4,7 +4,9 @@
 // crypto suite with the fast paths cleared, so the portable code meets every vector there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -19,6 +21,8 @@ namespace {
 
 constexpr CpuFeatureSet kSse2 = Bit(CpuFeature::Sse2);
 constexpr CpuFeatureSet kBmi1 = Bit(CpuFeature::Bmi1);
+constexpr CpuFeatureSet kAvx2 = Bit(CpuFeature::Avx2);
+constexpr CpuFeatureSet kSha = Bit(CpuFeature::Sha);
 
 TEST(CpuOverride, ClearsTheNamedFeaturesOnly) {
   struct Case {
@@ -28,11 +32,13 @@ TEST(CpuOverride, ClearsTheNamedFeaturesOnly) {
   const Case kCases[] = {
       {"", kAllCpuFeatures},
       {"portable", 0},
-      {"avx2", kSse2 | kBmi1},
-      {"avx2,bmi1", kSse2},
-      {"sse2 avx2", kBmi1},
+      {"avx2", kSse2 | kBmi1 | kSha},
+      {"avx2,bmi1", kSse2 | kSha},
+      {"sse2 avx2", kBmi1 | kSha},
+      {"sha", kSse2 | kBmi1 | kAvx2},
+      {"sha,avx2", kSse2 | kBmi1},
       {"bmi1,,portable", 0},
-      {"AVX2,avx,bmi", kAllCpuFeatures},  // names are exact; unknown ones clear nothing
+      {"AVX2,avx,bmi,sha_ni", kAllCpuFeatures},  // names are exact; unknown ones clear nothing
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(ApplyCpuOverride(kAllCpuFeatures, c.override), c.left) << '"' << c.override << '"';
@@ -65,11 +71,27 @@ TEST(CpuOverride, ALimitNarrowsTheActiveFeaturesUntilItEnds) {
 }
 
 // What each path choice touches: the Blowfish key schedule and both 8-bit CFB directions, and
-// SHA-1 over runs of 1 to 20 blocks (the 8- and 4-block schedules and the single one).
+// SHA-1 over runs of 1 to 20 blocks (the SHA instructions, the 8- and 4-block schedules and the
+// single one), each message fed in one call, byte by byte, and in pieces across block edges.
 struct Outputs {
   std::vector<std::string> cipherTexts, plainTexts, digests;
   bool operator==(const Outputs&) const = default;
 };
+
+// `message` fed in pieces of the sizes `nextPiece` gives.
+std::string DigestInPieces(const std::string& message,
+                           const std::function<std::size_t()>& nextPiece) {
+  TSha1 hash;
+  hash.Initialize();
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t piece = std::min(nextPiece(), message.size() - at);
+    hash.AddText(std::string_view(message).substr(at, piece));
+    at += piece;
+  }
+  std::string digest(TSha1::kDigestBytes, '\0');
+  hash.Finish(reinterpret_cast<std::uint8_t*>(digest.data()));
+  return digest;
+}
 
 Outputs RunEverything(std::uint32_t seed) {
   std::mt19937 random(seed);
@@ -89,12 +111,10 @@ Outputs RunEverything(std::uint32_t seed) {
     cipher.Restart();
     outputs.plainTexts.push_back(cipher.DecryptText(outputs.cipherTexts.back()));
 
-    TSha1 hash;
-    hash.Initialize();
-    hash.AddText(randomBytes(random() % (20 * TSha1::kBlockBytes)));
-    std::string digest(TSha1::kDigestBytes, '\0');
-    hash.Finish(reinterpret_cast<std::uint8_t*>(digest.data()));
-    outputs.digests.push_back(digest);
+    const std::string message = randomBytes(random() % (20 * TSha1::kBlockBytes));
+    outputs.digests.push_back(DigestInPieces(message, [&] { return message.size(); }));
+    outputs.digests.push_back(DigestInPieces(message, [] { return std::size_t{1}; }));
+    outputs.digests.push_back(DigestInPieces(message, [&] { return random() % 200; }));
   }
   return outputs;
 }

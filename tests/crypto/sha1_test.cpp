@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "crypto/cpu_features.h"
 #include "tests/crypto/sha1_finish.h"
 #include "tests/support/vector_file.h"
 
@@ -57,22 +58,39 @@ const std::uint8_t* RepresentationOf(const TSha1& sha) {
   return reinterpret_cast<const std::uint8_t*>(&sha);
 }
 
-TEST(TSha1Test, PublishedDigests) {
+// Each SHA-1 path, from the fastest down; where this machine lacks a feature, its row runs the
+// next path again.
+struct Sha1Path {
+  const char* name;
+  CpuFeatureSet features;
+};
+constexpr Sha1Path kSha1Paths[] = {
+    {"SHA instructions", kAllCpuFeatures},
+    {"eight schedules (AVX2)", kAllCpuFeatures & ~Bit(CpuFeature::Sha)},
+    {"four schedules (SSE2)", Bit(CpuFeature::Sse2)},
+    {"portable", 0},
+};
+
+TEST(TSha1Test, PublishedDigestsOnEveryPath) {
   const auto rows = test::ReadVectorFile("sha1.txt");
   ASSERT_FALSE(rows.empty());
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.where);
-    std::string message = test::Unquote(row.fields.front());
-    if (row.fields.size() == 4 && row.fields[1] == "x") {  // "a" x 1000000
-      std::string repeated;
-      for (unsigned long n = std::stoul(row.fields[2]); n > 0; --n) repeated += message;
-      message = repeated;
-    } else {
-      ASSERT_EQ(row.fields.size(), 2u);
+  for (const Sha1Path& path : kSha1Paths) {
+    SCOPED_TRACE(path.name);
+    const ScopedCpuFeatureLimit limit(path.features);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.where);
+      std::string message = test::Unquote(row.fields.front());
+      if (row.fields.size() == 4 && row.fields[1] == "x") {  // "a" x 1000000
+        std::string repeated;
+        for (unsigned long n = std::stoul(row.fields[2]); n > 0; --n) repeated += message;
+        message = repeated;
+      } else {
+        ASSERT_EQ(row.fields.size(), 2u);
+      }
+      EXPECT_EQ(Sha1Hex(message), row.fields.back());
     }
-    EXPECT_EQ(Sha1Hex(message), row.fields.back());
+    EXPECT_TRUE(TSha1::RunSelfTest());
   }
-  EXPECT_TRUE(TSha1::RunSelfTest());
 }
 
 TEST(TSha1Test, RefusesToWorkUntilStartedAndTouchesNothing) {
