@@ -420,7 +420,10 @@ std::pair<std::size_t, std::size_t> WindowDriver::Selection(HWND box) const {
 
 std::optional<HWND> WindowDriver::NoteWindow(HWND control) const {
   for (HWND window : ShownWindows(ui_->threadId)) {
-    if (ClassOf(window) != u"tooltips_class32" || GetWindow(window, GW_OWNER) != form_) continue;
+    if (ClassOf(window) != u"tooltips_class32" ||
+        GetWindow(window, GW_OWNER) != GetAncestor(control, GA_ROOT)) {
+      continue;
+    }
     // A balloon lies at the middle of its control, over its lower edge or just under it; the
     // passphrase box's ends above the text box.
     const RECT balloon = ScreenRect(window);
@@ -441,7 +444,7 @@ std::optional<std::u16string> WindowDriver::Note(HWND control) const {
     std::u16string text(1024, u'\0');
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = form_;
+    tool.hwnd = GetAncestor(control, GA_ROOT);
     tool.uId = 1;
     tool.lpszText = reinterpret_cast<wchar_t*>(text.data());
     SendMessageW(*window, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
