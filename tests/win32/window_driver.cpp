@@ -62,8 +62,10 @@ LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   if (code == HC_ACTION && removal == PM_REMOVE &&
       (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
       message->wParam == kSettleKey) {
-    if (message->message == WM_KEYUP)
+    if (message->message == WM_KEYUP) {
+      settledAt = message->hwnd;  // set first: whoever sees the mark reads it
       settledMark = static_cast<int>((message->lParam >> 16) & 0xFF);
+    }
     message->message = WM_NULL;
   }
   return CallNextHookEx(nullptr, code, removal, lParam);

@@ -169,7 +169,11 @@ class Replay {
     } else if (what == "clipboard") {
       EXPECT_EQ(Shown(WithNewlines(WindowDriver::Clipboard())), Shown(Utf16(arg(1))));
     } else if (what == "focus") {
-      EXPECT_EQ(window_.Focus(), ControlNamed(arg(1))) << "focus expected in " << arg(1);
+      HWND focus = window_.Focus();
+      wchar_t kind[64]{};
+      GetClassNameW(focus, kind, 64);
+      EXPECT_EQ(focus, ControlNamed(arg(1))) << "focus expected in " << arg(1) << ", found in a "
+                                             << Shown(reinterpret_cast<const char16_t*>(kind));
     } else if (what == "selection") {
       const auto [start, end] = window_.Selection(window_.Focus());
       EXPECT_EQ(start, std::stoul(arg(1)));
