@@ -215,7 +215,10 @@ void WindowDriver::Settle() {
   ULONGLONG again = GetTickCount64() + 2000;
   while (settledMark != mark) {
     if (GetTickCount64() > deadline) {
-      throw std::runtime_error("the window did not take its input within 120 s");
+      // Where the keys went instead, for whoever reads the failure.
+      const std::u16string front = ClassOf(GetForegroundWindow());
+      throw std::runtime_error("the window did not take its input within 120 s; in front: a " +
+                               std::string(front.begin(), front.end()));
     }
     Sleep(10);
     DWORD_PTR answer = 0;
