@@ -325,10 +325,26 @@ POINT ToScreen(HWND control, POINT at) {
 }  // namespace
 
 void WindowDriver::Click(HWND control, POINT at, bool right) {
-  INPUT inputs[] = {MouseTo(ToScreen(control, at)),
-                    Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+  MovePointer(ToScreen(control, at));
+  INPUT inputs[] = {Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                     Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-  SendMouse(inputs, 3);
+  SendMouse(inputs, 2);
+}
+
+// Wine turns its own pointer moves into moves of the X pointer too, which may reach the window
+// after later input: a button pressed just after a move may meet the pointer where it was before
+// (a click on Svuota taken nowhere, 1 run in 20 of a note row), or a move back to a drag's middle
+// may end the selection there. So the pointer is where it was sent once the last move that the
+// window took, twice in a row, is there.
+void WindowDriver::MovePointer(POINT to) {
+  INPUT move = MouseTo(to);
+  int atPlace = 0;
+  const bool moved = PollUntil([&] {
+    Send(&move, 1);
+    atPlace = lastMoveX == to.x && lastMoveY == to.y ? atPlace + 1 : 0;
+    return atPlace == 2;
+  });
+  if (!moved) throw std::runtime_error("the window did not take the pointer's move in 30 s");
 }
 
 void WindowDriver::SendMouse(INPUT* inputs, UINT count) {
@@ -345,22 +361,11 @@ void WindowDriver::SendMouse(INPUT* inputs, UINT count) {
 void WindowDriver::Drag(HWND control, POINT from, POINT to) {
   const POINT start = ToScreen(control, from);
   const POINT end = ToScreen(control, to);
-  const POINT middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
-  INPUT press[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle)};
-  Send(press, 3);
-  // Wine turns its own pointer moves into moves of the X pointer too, which may reach the window
-  // after later input: a move back to the middle just before the release would end the selection
-  // there. So the button goes up only when the last move the window took, twice in a row, is the
-  // end.
-  INPUT toEnd = MouseTo(end);
-  int atEnd = 0;
-  const bool ended = PollUntil([&] {
-    Send(&toEnd, 1);
-    atEnd = lastMoveX == end.x && lastMoveY == end.y ? atEnd + 1 : 0;
-    return atEnd == 2;
-  });
-  if (!ended)
-    throw std::runtime_error("the window did not take the drag's move to its end in 30 s");
+  MovePointer(start);
+  INPUT press[] = {Button(MOUSEEVENTF_LEFTDOWN),
+                   MouseTo({(start.x + end.x) / 2, (start.y + end.y) / 2})};
+  Send(press, 2);
+  MovePointer(end);
   INPUT release = Button(MOUSEEVENTF_LEFTUP);
   SendMouse(&release, 1);
 }

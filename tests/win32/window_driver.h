@@ -76,6 +76,8 @@ class WindowDriver {
 
  private:
   void Send(INPUT* inputs, UINT count);
+  // Moves the pointer to a screen point, settled once the window has taken the move there.
+  void MovePointer(POINT to);
   // Sends mouse input ending in a button's release, and settles once the window took it.
   void SendMouse(INPUT* inputs, UINT count);
   static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);
