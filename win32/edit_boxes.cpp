@@ -10,7 +10,6 @@
 
 #include "app/passphrase_rule.h"
 #include "win32/edit_menu.h"
-#include "win32/failure_box.h"
 
 namespace velorna::win32 {
 namespace {
@@ -45,19 +44,39 @@ Text ClipboardText(HWND owner) {
   return text;
 }
 
-// A refused edit: the box's parent gives the beep and the note.
-void Refuse(HWND box) {
-  SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), kPassphraseRefused),
-               reinterpret_cast<LPARAM>(box));
+// No exception may unwind through the system's window procedures: an edit that threw is reported
+// to the box's parent, which shows the model's message for it.
+template <typename Edit>
+void EditOrReport(HWND box, Edit edit) noexcept {
+  try {
+    edit();
+  } catch (...) {
+    NotifyParent(box, kEditFailed);
+  }
 }
 
 // Typed or pasted, a piece goes in as app/'s passphrase rule leaves it, or not at all.
 void InsertPassphrasePiece(HWND box, SecretU16String piece) {
   if (!TakePassphrasePiece(piece)) {
-    Refuse(box);
+    NotifyParent(box, kPassphraseRefused);
     return;
   }
   ReplaceSelection(box, piece.c_str());
+}
+
+LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR undone);
+
+// The edit control keeps one step of undo, and undoing it again brings the step back: that second
+// undo is the box's redo. It is one while the last step was an undo (the subclass's data) and
+// nothing was edited since: the control's modified flag, cleared at each undo and redo, tells.
+bool CanRedo(HWND box, DWORD_PTR undone) {
+  return undone != 0 && SendMessageW(box, EM_GETMODIFY, 0, 0) == 0;
+}
+
+void MarkHistoryStep(HWND box, bool undone) {
+  SendMessageW(box, EM_SETMODIFY, FALSE, 0);
+  SetWindowSubclass(box, PassphraseBoxProc, 0, undone ? 1 : 0);
 }
 
 // Characters below U+0020 and U+007F are editing commands (Backspace, Ctrl+Z, ...), not text.
@@ -66,18 +85,40 @@ bool IsCommandCharacter(WPARAM character) {
 }
 
 LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR) {
+                                   DWORD_PTR undone) {
   switch (message) {
     case WM_CHAR:
-      if (wParam == 0x01) {  // Ctrl+A
+      if (wParam == 0x01) {  // Ctrl+A, which some edit controls do not take
         SelectAll(box);
         return 0;
       }
       if (!IsCommandCharacter(wParam)) {
-        InsertPassphrasePiece(box, SecretU16String(1, static_cast<char16_t>(wParam)));
+        EditOrReport(box, [box, wParam] {
+          InsertPassphrasePiece(box, SecretU16String(1, static_cast<char16_t>(wParam)));
+        });
         return 0;
       }
       break;
+    case WM_UNDO:
+    case EM_UNDO: {
+      if (CanRedo(box, undone)) return FALSE;  // nothing left to undo
+      const LRESULT done = DefSubclassProc(box, EM_UNDO, 0, 0);
+      if (done) MarkHistoryStep(box, true);
+      return done;
+    }
+    case EM_REDO:
+      if (!CanRedo(box, undone)) return FALSE;
+      DefSubclassProc(box, EM_UNDO, 0, 0);
+      MarkHistoryStep(box, false);
+      return TRUE;
+    case EM_CANUNDO:
+      return !CanRedo(box, undone) && DefSubclassProc(box, message, wParam, lParam);
+    case EM_CANREDO:
+      return CanRedo(box, undone);
+    case WM_CONTEXTMENU:
+      SetFocus(box);
+      ShowEditMenu(box, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_KEYDOWN:
       // Shift+Insert pastes without a WM_PASTE of its own in some edit controls.
       if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
@@ -86,7 +127,7 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_PASTE:
-      Guarded(GetParent(box), [box] {
+      EditOrReport(box, [box] {
         InsertPassphrasePiece(box, ClipboardText<SecretU16String>(GetParent(box)));
       });
       return 0;
@@ -145,7 +186,7 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
       if (!IsTextBoxControlKey(wParam)) return 0;
       break;
     case WM_PASTE:
-      Guarded(GetParent(box), [box] { PasteText(box); });
+      EditOrReport(box, [box] { PasteText(box); });
       return 0;
     case WM_CONTEXTMENU:
       SetFocus(box);
@@ -202,6 +243,10 @@ std::size_t TextBoxLength(HWND box) {
   GETTEXTLENGTHEX request{GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, kUtf16CodePage};
   return static_cast<std::size_t>(
       SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0));
+}
+
+void TypeLineBreak(HWND box) {
+  ReplaceSelection(box, u"\r");  // the box's own line break, the paragraph's
 }
 
 void SetTextBoxWrap(HWND box, bool on) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The behaviour of the window's two edit boxes beyond what the system's edit control does, and the
-// helpers that read and write their text.
+// helpers that read and write their text. A failed edit (a paste out of memory) is the parent's to
+// report (kEditFailed).
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "crypto/secret_memory.h"
+#include "win32/box_notifications.h"
 
 namespace velorna::win32 {
 
@@ -25,16 +27,19 @@ Text WindowText(HWND window) {
 
 // The passphrase box: shows '#' for every character, takes what is typed or pasted by app/'s
 // passphrase rule (first line, lower-cased, refused whole for a character with no byte), and caps
-// no length. A refusal beeps and tells the parent (kPassphraseRefused), which shows the note.
+// no length. It tells its parent of a refused edit (kPassphraseRefused), whose beep and note are
+// the model's. Its one step of undo is also its redo: EM_UNDO undoes, EM_REDO redoes what the last
+// undo took, and an undo with nothing left to undo does nothing. Its right-click menu is the text
+// box's.
 void MakePassphraseBox(HWND box);
-
-// The notification (WM_COMMAND's high word, the box as lParam) of a refused passphrase edit.
-inline constexpr WORD kPassphraseRefused = 0x7F00;
 
 // The text box: Windows' rich edit control in plain-text mode, made once so that its undo history
 // stays. Tab moves on instead of typing a tab, no length cap, the edit control's right-click menu,
 // and it reports every change of its text (EN_CHANGE).
 HWND CreateTextBox(HWND parent, int id);
+
+// Types a line break at the text box's caret, as Enter does: one more step of its undo.
+void TypeLineBreak(HWND box);
 
 // The text box's whole text as the commands read it. The box keeps one kind of line break, the
 // paragraph's CR, whatever a paste brought (LF, CR LF, a CR alone, U+2028 or U+2029): each comes

@@ -8,12 +8,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/window_messages.h"
 #include "win32/accessible_name.h"
 #include "win32/edit_boxes.h"
 #include "win32/failure_box.h"
+#include "win32/keyboard_focus.h"
 #include "win32/repeat_passphrase_dialog.h"
 #include "win32/resource.h"
 
@@ -58,10 +60,12 @@ RECT Scaled(const RECT& rect, UINT dpi) {
           Scaled(rect.bottom, dpi)};
 }
 
-HWND CreateControl(HWND parent, ControlId id, const wchar_t* className, const wchar_t* text,
+HWND CreateControl(HWND parent, ControlId id, const wchar_t* className, std::u16string_view text,
                    DWORD style, DWORD exStyle = 0) {
+  const std::u16string caption(text);
   HWND control =
-      CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      CreateWindowExW(exStyle, className, reinterpret_cast<const wchar_t*>(caption.c_str()),
+                      WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (!control) throw std::runtime_error("Unable to create the window's controls");
   return control;
@@ -78,6 +82,12 @@ KeyPress KeyPressOf(const MSG& message, FormControl at) {
     press.key = KeyPress::Key::kEnter;
   } else if (key == VK_SPACE) {
     press.key = KeyPress::Key::kSpace;
+  } else if (key == VK_TAB) {
+    press.key = KeyPress::Key::kTab;
+  } else if (key == VK_DELETE) {
+    press.key = KeyPress::Key::kDelete;
+  } else if (key == VK_INSERT) {
+    press.key = KeyPress::Key::kInsert;
   }
   press.alt = GetKeyState(VK_MENU) < 0;
   press.ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -141,29 +151,33 @@ bool TForm1::TakeKey(const MSG& message) {
   for (const FormControl control : kTabOrder) {
     if (Control(control) != message.hwnd) continue;
     bool taken = false;
+    std::optional<FormControl> tabbedTo;
     Handle([&] {
-      FormOutcome outcome = model_.KeyPressed(KeyPressOf(message, control));
+      const KeyPress press = KeyPressOf(message, control);
+      FormOutcome outcome = model_.KeyPressed(press);
       taken = outcome.keyTaken;
+      if (press.key == KeyPress::Key::kTab) tabbedTo = outcome.focus;
       return outcome;
     });
+    if (tabbedTo) ShowKeyboardFocus(form_, Control(*tabbedTo));
     return taken;
   }
   return false;
 }
 
 void TForm1::CreateControls() {
-  Label1 = CreateControl(form_, kLabel1, WC_STATICW, L"Password", SS_LEFT | SS_NOPREFIX);
-  CPassphraseBox = CreateControl(form_, kCPassphraseBox, WC_EDITW, L"",
+  Label1 = CreateControl(form_, kLabel1, WC_STATICW, kPassphraseLabel, SS_LEFT | SS_NOPREFIX);
+  CPassphraseBox = CreateControl(form_, kCPassphraseBox, WC_EDITW, u"",
                                  WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   MakePassphraseBox(CPassphraseBox);
   CStrings = CreateTextBox(form_, kCStrings);
-  AnnotateAccessibleName(CStrings, u"Testo");  // the Qt window's and the page's name for it
-  Button1 = CreateControl(form_, kButton1, WC_BUTTONW, L"&CODIFICA",
+  AnnotateAccessibleName(CStrings, std::u16string(kTextBoxName));
+  Button1 = CreateControl(form_, kButton1, WC_BUTTONW, kEncodeCaption,
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
-  Button2 = CreateControl(form_, kButton2, WC_BUTTONW, L"&DECODIFICA",
+  Button2 = CreateControl(form_, kButton2, WC_BUTTONW, kDecodeCaption,
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
-  Button3 = CreateControl(form_, kButton3, WC_BUTTONW, L"^ Svuota ^", WS_TABSTOP | BS_PUSHBUTTON);
-  SetAccessibleName(Button3, u"Svuota");  // the carets are drawing, not words
+  Button3 = CreateControl(form_, kButton3, WC_BUTTONW, kClearCaption, WS_TABSTOP | BS_PUSHBUTTON);
+  SetAccessibleName(Button3, std::u16string(kClearName));
 }
 
 void TForm1::ApplyDpi(UINT dpi) {
@@ -277,15 +291,35 @@ void TForm1::HandleCommand(HWND control, UINT code) {
     if (control == Button1) Handle([this] { return model_.Pressed(Command::kEncode); });
     if (control == Button2) Handle([this] { return model_.Pressed(Command::kDecode); });
     if (control == Button3) Handle([this] { return model_.Pressed(Command::kClear); });
-  } else if (control == CPassphraseBox && code == EN_CHANGE) {
-    Handle([this] {
-      return model_.PassphraseEdited(
-          static_cast<std::size_t>(GetWindowTextLengthW(CPassphraseBox)));
-    });
-  } else if (control == CPassphraseBox && code == kPassphraseRefused) {
-    Handle([this] { return model_.PassphraseRefused(); });
-  } else if (control == CStrings && code == EN_CHANGE) {
-    Handle([this] { return model_.TextEdited(TextBoxLength(CStrings)); });
+    return;
+  }
+  if (control != CPassphraseBox && control != CStrings) return;
+  const FormBox box = control == CPassphraseBox ? FormBox::kPassphraseBox : FormBox::kTextBox;
+  switch (code) {
+    case EN_CHANGE:
+      if (box == FormBox::kTextBox) {
+        Handle([this] { return model_.TextEdited(TextBoxLength(CStrings)); });
+      } else {
+        Handle([this] {
+          return model_.PassphraseEdited(
+              static_cast<std::size_t>(GetWindowTextLengthW(CPassphraseBox)));
+        });
+      }
+      break;
+    case kPassphraseRefused:
+      Handle([this] { return model_.PassphraseRefused(); });
+      break;
+    case kEditFailed:
+      Handle([this] { return model_.Failed(); });
+      break;
+    case kUndoAsked:
+      Handle([this, box] { return model_.UndoAsked(box); });
+      break;
+    case kRedoAsked:
+      Handle([this, box] { return model_.RedoAsked(box); });
+      break;
+    default:
+      break;
   }
 }
 
@@ -315,14 +349,10 @@ void TForm1::Apply(const FormOutcome& outcome) {
   applyNote(passphraseNote_, CPassphraseBox, outcome.passphraseNote, FormBox::kPassphraseBox);
   applyNote(textNote_, CStrings, outcome.textNote, FormBox::kTextBox);
   if (outcome.history != FormOutcome::History::kNone) {
-    const bool undo = outcome.history == FormOutcome::History::kUndo;
-    // The passphrase box, a system edit control, keeps one step and has no redo.
-    if (outcome.historyBox == FormBox::kTextBox) {
-      SendMessageW(CStrings, undo ? EM_UNDO : EM_REDO, 0, 0);
-    } else if (undo) {
-      SendMessageW(CPassphraseBox, EM_UNDO, 0, 0);
-    }
+    HWND box = outcome.historyBox == FormBox::kTextBox ? CStrings : CPassphraseBox;
+    SendMessageW(box, outcome.history == FormOutcome::History::kUndo ? EM_UNDO : EM_REDO, 0, 0);
   }
+  if (outcome.typeLineBreak) TypeLineBreak(CStrings);
   if (outcome.selection) ApplySelection(*outcome.selection);
   if (outcome.focus) SetFocus(Control(*outcome.focus));
   if (outcome.beep) MessageBeep(MB_OK);
@@ -352,21 +382,30 @@ void TForm1::ApplySelection(const Selection& selection) {
 }
 
 void TForm1::AskSecondEntry() {
-  std::optional<SecretU16String> repeated = AskPassphraseAgain(form_, [this](Note& note, HWND box) {
-    // The dialog's box refuses as the passphrase box does, with the same beep and note.
-    const FormOutcome refused = model_.PassphraseRefused();
-    if (refused.passphraseNote.kind == NoteChange::Kind::kShow) {
-      note.Show(box, refused.passphraseNote.text);
+  SecondEntry entry = AskPassphraseAgain(form_, [this](SecondEntryEvent event) {
+    switch (event) {
+      case SecondEntryEvent::kEdited:
+        return model_.SecondEntryEdited();
+      case SecondEntryEvent::kRefused:
+        return model_.SecondEntryRefused();
+      case SecondEntryEvent::kNoteClicked:
+        break;
     }
-    if (refused.beep) MessageBeep(MB_OK);
+    return model_.SecondEntryNoteClicked();
   });
-  if (repeated) {
-    Handle([&] {
-      const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
-      return model_.SecondEntryAnswered(passphrase, *repeated);
-    });
-  } else {
-    Handle([this] { return model_.SecondEntryCancelled(); });
+  switch (entry.end) {
+    case SecondEntry::End::kConfirmed:
+      Handle([&] {
+        const SecretU16String passphrase = WindowText<SecretU16String>(CPassphraseBox);
+        return model_.SecondEntryAnswered(passphrase, entry.repeated);
+      });
+      break;
+    case SecondEntry::End::kCancelled:
+      Handle([this] { return model_.SecondEntryCancelled(); });
+      break;
+    case SecondEntry::End::kFailed:
+      Handle([this] { return model_.Failed(); });
+      break;
   }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The window's message loop, the program's and its tests': keys go to the window's access keys
-// (Alt+C, Alt+D) first and then through IsDialogMessageW, which moves the focus on Tab; neither
-// lets the letter reach a box.
+// The window's message loop, the program's and its tests': a key goes to the form model first
+// (TakeKey: access keys, Tab and Shift+Tab, the keys that press a button, ...); what the model
+// leaves goes through IsDialogMessageW and then to the control.
 #pragma once
 
 #include "win32/main_window.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "win32/repeat_passphrase_dialog.h"
 
+#include <richedit.h>
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,11 +62,32 @@ class DialogTemplate {
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 
+// A result of DialogBoxIndirectParamW clear of IDOK and IDCANCEL.
+constexpr INT_PTR kFailedEnd = 0x7F;
+
 struct DialogState {
   SecretU16String repeated;
   Note* note = nullptr;
-  const RefusalShown* refused = nullptr;
+  const SecondEntryHandler* handle = nullptr;
 };
+
+// Hands an event to the model and draws its answer: the note under the box, and the beep. Nothing
+// may unwind through the dialog's procedure: a failure ends the dialog, for the window to report.
+void HandEvent(HWND dialog, DialogState& state, SecondEntryEvent event) {
+  try {
+    const FormOutcome outcome = (*state.handle)(event);
+    const NoteChange& note = outcome.secondEntryNote;
+    if (note.kind == NoteChange::Kind::kHide) state.note->Hide();
+    if (note.kind == NoteChange::Kind::kShow) {
+      state.note->Show(GetDlgItem(dialog, kRepeatedPassphraseBox), note.text, [dialog, &state] {
+        HandEvent(dialog, state, SecondEntryEvent::kNoteClicked);
+      });
+    }
+    if (outcome.beep) MessageBeep(MB_OK);
+  } catch (...) {
+    EndDialog(dialog, kFailedEnd);
+  }
+}
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -74,21 +97,44 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       MakePassphraseBox(GetDlgItem(dialog, kRepeatedPassphraseBox));
       return TRUE;  // the focus goes to the box, the first control with a tab stop
     case WM_COMMAND:
+      if (!state) return FALSE;  // before WM_INITDIALOG
       switch (LOWORD(wParam)) {
         case IDOK:
-          state->repeated = WindowText<SecretU16String>(GetDlgItem(dialog, kRepeatedPassphraseBox));
-          EndDialog(dialog, IDOK);
+          try {
+            state->repeated =
+                WindowText<SecretU16String>(GetDlgItem(dialog, kRepeatedPassphraseBox));
+            EndDialog(dialog, IDOK);
+          } catch (...) {
+            EndDialog(dialog, kFailedEnd);
+          }
           return TRUE;
         case IDCANCEL:
           EndDialog(dialog, IDCANCEL);
           return TRUE;
-        case kRepeatedPassphraseBox:
-          if (HIWORD(wParam) == kPassphraseRefused) {
-            (*state->refused)(*state->note, reinterpret_cast<HWND>(lParam));
-          } else if (HIWORD(wParam) == EN_CHANGE) {
-            state->note->Hide();
+        case kRepeatedPassphraseBox: {
+          const auto box = reinterpret_cast<HWND>(lParam);
+          switch (HIWORD(wParam)) {
+            case EN_CHANGE:
+              HandEvent(dialog, *state, SecondEntryEvent::kEdited);
+              break;
+            case kPassphraseRefused:
+              HandEvent(dialog, *state, SecondEntryEvent::kRefused);
+              break;
+            case kEditFailed:
+              EndDialog(dialog, kFailedEnd);
+              break;
+            // The box's own history: the model keeps none for the dialog.
+            case kUndoAsked:
+              SendMessageW(box, EM_UNDO, 0, 0);
+              break;
+            case kRedoAsked:
+              SendMessageW(box, EM_REDO, 0, 0);
+              break;
+            default:
+              break;
           }
           return TRUE;
+        }
         default:
           return FALSE;
       }
@@ -99,7 +145,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-std::optional<SecretU16String> AskPassphraseAgain(HWND owner, const RefusalShown& refused) {
+SecondEntry AskPassphraseAgain(HWND owner, const SecondEntryHandler& handle) {
   DialogTemplate dialog(kRepeatPassphraseTitle, 186, 62, 4);
   dialog.AddItem(kStatic, kRepeatPassphraseLabel, -1, SS_LEFT | SS_NOPREFIX, 7, 7, 172, 9);
   dialog.AddItem(kEdit, u"", kRepeatedPassphraseBox,
@@ -110,11 +156,17 @@ std::optional<SecretU16String> AskPassphraseAgain(HWND owner, const RefusalShown
   Note note(Note::Place::kBelow);
   DialogState state;
   state.note = &note;
-  state.refused = &refused;
+  state.handle = &handle;
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                  DialogProc, reinterpret_cast<LPARAM>(&state));
-  if (result != IDOK) return std::nullopt;
-  return std::move(state.repeated);
+  SecondEntry entry;
+  if (result == IDOK) {
+    entry.end = SecondEntry::End::kConfirmed;
+    entry.repeated = std::move(state.repeated);
+  } else if (result != IDCANCEL) {
+    entry.end = SecondEntry::End::kFailed;  // kFailedEnd, or the dialog could not be made
+  }
+  return entry;
 }
 
 }  // namespace velorna::win32

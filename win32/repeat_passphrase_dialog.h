@@ -1,27 +1,35 @@
 // SPDX-License-Identifier: MIT
-// The "Ripeti la password" dialog: before the first encode after the passphrase changed, the user
-// types it again into one masked box that follows the passphrase box's own rule. Enter confirms,
-// Esc cancels. The dialog keeps nothing once it ends.
+// The "Ripeti la password" dialog: before the first encode after it changed, the user types the
+// passphrase again into one masked box that follows the passphrase box's own rule. Enter confirms,
+// Esc cancels. The note under its box, and the beep of a refused edit, are the model's answers to
+// what the box and the note tell it. The dialog keeps nothing once it ends.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
-#include <optional>
 
+#include "app/form_model.h"
 #include "crypto/secret_memory.h"
-#include "win32/note.h"
 
 namespace velorna::win32 {
 
 // The dialog's box.
 inline constexpr int kRepeatedPassphraseBox = 200;
 
-// Called when the dialog's box refused an edit, with the dialog's note and the box, for the note
-// and beep that the window gives such a refusal.
-using RefusalShown = std::function<void(Note& note, HWND box)>;
+// What the dialog's box and note tell the model.
+enum class SecondEntryEvent : std::uint8_t { kEdited, kRefused, kNoteClicked };
+// Hands an event to the model; the dialog draws the outcome's secondEntryNote and beep.
+using SecondEntryHandler = std::function<FormOutcome(SecondEntryEvent)>;
 
-// Runs the modal dialog over owner; the repeated passphrase, or nothing when cancelled.
-std::optional<SecretU16String> AskPassphraseAgain(HWND owner, const RefusalShown& refused);
+struct SecondEntry {
+  // kFailed: an edit of the box, or the model's answer to it, threw; the dialog closed.
+  enum class End : std::uint8_t { kConfirmed, kCancelled, kFailed };
+  End end = End::kCancelled;
+  SecretU16String repeated;  // for kConfirmed
+};
+
+// Runs the modal dialog over owner.
+SecondEntry AskPassphraseAgain(HWND owner, const SecondEntryHandler& handle);
 
 }  // namespace velorna::win32

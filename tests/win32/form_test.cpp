@@ -97,14 +97,17 @@ TEST_F(FormTest, StartsWithTheCommandsOffAndTheFocusInThePassphraseBox) {
   EXPECT_EQ(GetFocus(), Control(kCPassphraseBox));
 }
 
-TEST_F(FormTest, TabVisitsTheControlsInTheFormsOrder) {
+// Tab itself is the model's; the controls' own order, which screen readers walk, is the same.
+TEST_F(FormTest, TheControlsTabStopsFollowTheModelsTabOrder) {
   SetText(kCStrings, L"x");  // enables the command buttons, which Tab skips while disabled
-  const ControlId order[] = {kCPassphraseBox, kCStrings, kButton1,
-                             kButton2,        kButton3,  kCPassphraseBox};
-  for (std::size_t step = 0; step + 1 < std::size(order); ++step) {
-    EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), Control(order[step]), FALSE),
-              Control(order[step + 1]))
-        << "after control " << order[step];
+  const auto of = [this](FormControl control) {
+    const ControlId ids[] = {kCPassphraseBox, kCStrings, kButton1, kButton2, kButton3};
+    return Control(ids[static_cast<std::size_t>(control)]);  // in FormControl's order
+  };
+  for (std::size_t step = 0; step < kTabOrder.size(); ++step) {
+    EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), of(kTabOrder[step]), FALSE),
+              of(kTabOrder[(step + 1) % kTabOrder.size()]))
+        << "after the control at " << step;
   }
 }
 

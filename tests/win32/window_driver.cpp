@@ -62,8 +62,10 @@ LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   if (code == HC_ACTION && removal == PM_REMOVE &&
       (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
       message->wParam == kSettleKey) {
-    if (message->message == WM_KEYUP)
+    if (message->message == WM_KEYUP) {
+      settledAt = message->hwnd;  // set first: whoever sees the mark reads it
       settledMark = static_cast<int>((message->lParam >> 16) & 0xFF);
+    }
     message->message = WM_NULL;
   }
   return CallNextHookEx(nullptr, code, removal, lParam);
@@ -213,7 +215,10 @@ void WindowDriver::Settle() {
   ULONGLONG again = GetTickCount64() + 2000;
   while (settledMark != mark) {
     if (GetTickCount64() > deadline) {
-      throw std::runtime_error("the window did not take its input within 120 s");
+      // Where the keys went instead, for whoever reads the failure.
+      const std::u16string front = ClassOf(GetForegroundWindow());
+      throw std::runtime_error("the window did not take its input within 120 s; in front: a " +
+                               std::string(front.begin(), front.end()));
     }
     Sleep(10);
     DWORD_PTR answer = 0;
@@ -320,10 +325,26 @@ POINT ToScreen(HWND control, POINT at) {
 }  // namespace
 
 void WindowDriver::Click(HWND control, POINT at, bool right) {
-  INPUT inputs[] = {MouseTo(ToScreen(control, at)),
-                    Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+  MovePointer(ToScreen(control, at));
+  INPUT inputs[] = {Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                     Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-  SendMouse(inputs, 3);
+  SendMouse(inputs, 2);
+}
+
+// Wine turns its own pointer moves into moves of the X pointer too, which may reach the window
+// after later input: a button pressed just after a move may meet the pointer where it was before
+// (a click on Svuota taken nowhere, 1 run in 20 of a note row), or a move back to a drag's middle
+// may end the selection there. So the pointer is where it was sent once the last move that the
+// window took, twice in a row, is there.
+void WindowDriver::MovePointer(POINT to) {
+  INPUT move = MouseTo(to);
+  int atPlace = 0;
+  const bool moved = PollUntil([&] {
+    Send(&move, 1);
+    atPlace = lastMoveX == to.x && lastMoveY == to.y ? atPlace + 1 : 0;
+    return atPlace == 2;
+  });
+  if (!moved) throw std::runtime_error("the window did not take the pointer's move in 30 s");
 }
 
 void WindowDriver::SendMouse(INPUT* inputs, UINT count) {
@@ -340,22 +361,11 @@ void WindowDriver::SendMouse(INPUT* inputs, UINT count) {
 void WindowDriver::Drag(HWND control, POINT from, POINT to) {
   const POINT start = ToScreen(control, from);
   const POINT end = ToScreen(control, to);
-  const POINT middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
-  INPUT press[] = {MouseTo(start), Button(MOUSEEVENTF_LEFTDOWN), MouseTo(middle)};
-  Send(press, 3);
-  // Wine turns its own pointer moves into moves of the X pointer too, which may reach the window
-  // after later input: a move back to the middle just before the release would end the selection
-  // there. So the button goes up only when the last move the window took, twice in a row, is the
-  // end.
-  INPUT toEnd = MouseTo(end);
-  int atEnd = 0;
-  const bool ended = PollUntil([&] {
-    Send(&toEnd, 1);
-    atEnd = lastMoveX == end.x && lastMoveY == end.y ? atEnd + 1 : 0;
-    return atEnd == 2;
-  });
-  if (!ended)
-    throw std::runtime_error("the window did not take the drag's move to its end in 30 s");
+  MovePointer(start);
+  INPUT press[] = {Button(MOUSEEVENTF_LEFTDOWN),
+                   MouseTo({(start.x + end.x) / 2, (start.y + end.y) / 2})};
+  Send(press, 2);
+  MovePointer(end);
   INPUT release = Button(MOUSEEVENTF_LEFTUP);
   SendMouse(&release, 1);
 }
@@ -420,7 +430,10 @@ std::pair<std::size_t, std::size_t> WindowDriver::Selection(HWND box) const {
 
 std::optional<HWND> WindowDriver::NoteWindow(HWND control) const {
   for (HWND window : ShownWindows(ui_->threadId)) {
-    if (ClassOf(window) != u"tooltips_class32" || GetWindow(window, GW_OWNER) != form_) continue;
+    if (ClassOf(window) != u"tooltips_class32" ||
+        GetWindow(window, GW_OWNER) != GetAncestor(control, GA_ROOT)) {
+      continue;
+    }
     // A balloon lies at the middle of its control, over its lower edge or just under it; the
     // passphrase box's ends above the text box.
     const RECT balloon = ScreenRect(window);
@@ -441,7 +454,7 @@ std::optional<std::u16string> WindowDriver::Note(HWND control) const {
     std::u16string text(1024, u'\0');
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = form_;
+    tool.hwnd = GetAncestor(control, GA_ROOT);
     tool.uId = 1;
     tool.lpszText = reinterpret_cast<wchar_t*>(text.data());
     SendMessageW(*window, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));

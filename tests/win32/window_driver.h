@@ -61,7 +61,7 @@ class WindowDriver {
   HWND Focus() const;
   // The selection of the focused edit box, in its own positions.
   std::pair<std::size_t, std::size_t> Selection(HWND box) const;
-  // The note shown on a control, and its balloon; none when hidden.
+  // The note shown on a control (of the form or of a dialog), and its balloon; none when hidden.
   std::optional<std::u16string> Note(HWND control) const;
   std::optional<HWND> NoteWindow(HWND control) const;
   // The modal window open over the form, if any.
@@ -76,6 +76,8 @@ class WindowDriver {
 
  private:
   void Send(INPUT* inputs, UINT count);
+  // Moves the pointer to a screen point, settled once the window has taken the move there.
+  void MovePointer(POINT to);
   // Sends mouse input ending in a button's release, and settles once the window took it.
   void SendMouse(INPUT* inputs, UINT count);
   static std::vector<INPUT> ChordInputs(std::string_view chord, bool down, bool up);

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/line_codec.h"
+#include "app/window_messages.h"
 #include "tests/win32/window_driver.h"
+#include "win32/repeat_passphrase_dialog.h"
 
 namespace velorna::win32 {
 namespace {
@@ -54,6 +56,13 @@ TEST_F(WindowInputTest, TheMouseSelectsAndTheMenuCutsCopiesAndPastes) {
   window_.Keys("t");  // Taglia
   EXPECT_EQ(window_.Text(), u"uno  tre");
   EXPECT_EQ(WindowDriver::Clipboard(), u"due");
+  // Annulla and Ripeti, through the model as the keys go.
+  window_.Click(window_.Control(kCStrings), window_.TextBoxPoint(1), true);
+  window_.Keys("a");  // Annulla
+  EXPECT_EQ(window_.Text(), u"uno due tre");
+  window_.Click(window_.Control(kCStrings), window_.TextBoxPoint(1), true);
+  window_.Keys("r");  // Ripeti
+  EXPECT_EQ(window_.Text(), u"uno  tre");
   window_.Keys("End");
   window_.Click(window_.Control(kCStrings), window_.TextBoxPoint(8), true);
   window_.Keys("n");  // Incolla
@@ -83,6 +92,35 @@ TEST_F(WindowInputTest, ACommandIsOneStepThatCtrlZTakesBackAndNoFurther) {
   EXPECT_EQ(window_.Text(), u"j+RGCxgUeXYJUw==") << "no further back than the last command";
   window_.Keys("ctrl+y");
   EXPECT_EQ(window_.Text(), u"ciao mondo");
+}
+
+// The dialog's box refuses as the passphrase box does; the model decides its note's flow, which the
+// table cannot reach: the note shows at a refusal and goes at the next edit or a click on it.
+TEST_F(WindowInputTest, TheSecondEntrysNoteComesAtARefusalAndGoesAtAnEditOrAClick) {
+  ClickInto(kCPassphraseBox);
+  window_.Type(u"segreto");
+  window_.Keys("Tab");
+  window_.Type(u"abc");
+  window_.Keys("alt+c");
+  const auto dialog = window_.WaitForDialog(u"Ripeti la password");
+  ASSERT_TRUE(dialog);
+  HWND box = GetDlgItem(dialog->window, kRepeatedPassphraseBox);
+  window_.Type(u"s\u043f");
+  EXPECT_EQ(GetWindowTextLengthW(box), 1);
+  EXPECT_EQ(window_.Note(box).value_or(u"<no note>"), PassphraseRefusalText());
+  window_.Type(u"e");
+  EXPECT_FALSE(window_.Note(box)) << "the next edit ends the note";
+  window_.Type(u"\u043f");
+  const auto note = window_.NoteWindow(box);
+  ASSERT_TRUE(note);
+  RECT client{};
+  GetClientRect(*note, &client);
+  window_.Click(*note, {client.right / 2, client.bottom / 2});
+  EXPECT_FALSE(window_.Note(box)) << "a click ends the note";
+  EXPECT_EQ(GetWindowTextLengthW(box), 2);
+  window_.Keys("escape");
+  EXPECT_FALSE(window_.Dialog());
+  EXPECT_EQ(window_.Text(), u"abc");
 }
 
 TEST_F(WindowInputTest, ALongLineGoesThroughBothCommandsWhole) {

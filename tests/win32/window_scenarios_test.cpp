@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,10 +21,15 @@ using test::Scenario;
 using test::ScenarioStep;
 using test::Utf16;
 
-// Every line break as "\n", as the table writes them; the box keeps each as a CR.
+// Every line break as one "\n", as the table writes them: the box keeps each as a CR, the
+// clipboard as a CR LF.
 std::u16string WithNewlines(std::u16string text) {
-  std::replace(text.begin(), text.end(), u'\r', u'\n');
-  return text;
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out += text[i] == u'\r' ? u'\n' : text[i];
+  }
+  return out;
 }
 
 std::string Shown(const std::u16string& text) {
@@ -160,8 +164,16 @@ class Replay {
       const bool on = arg(1) == "on";
       EXPECT_EQ(IsWindowEnabled(window_.Control(kButton1)) != FALSE, on) << "CODIFICA";
       EXPECT_EQ(IsWindowEnabled(window_.Control(kButton2)) != FALSE, on) << "DECODIFICA";
+    } else if (what == "button") {
+      EXPECT_EQ(IsWindowEnabled(ControlNamed(arg(1))) != FALSE, arg(2) == "on") << arg(1);
+    } else if (what == "clipboard") {
+      EXPECT_EQ(Shown(WithNewlines(WindowDriver::Clipboard())), Shown(Utf16(arg(1))));
     } else if (what == "focus") {
-      EXPECT_EQ(window_.Focus(), ControlNamed(arg(1))) << "focus expected in " << arg(1);
+      HWND focus = window_.Focus();
+      wchar_t kind[64]{};
+      GetClassNameW(focus, kind, 64);
+      EXPECT_EQ(focus, ControlNamed(arg(1))) << "focus expected in " << arg(1) << ", found in a "
+                                             << Shown(reinterpret_cast<const char16_t*>(kind));
     } else if (what == "selection") {
       const auto [start, end] = window_.Selection(window_.Focus());
       EXPECT_EQ(start, std::stoul(arg(1)));
