@@ -335,13 +335,20 @@ void WindowDriver::Click(HWND control, POINT at, bool right) {
 // after later input: a button pressed just after a move may meet the pointer where it was before
 // (a click on Svuota taken nowhere, 1 run in 20 of a note row), or a move back to a drag's middle
 // may end the selection there. So the pointer is where it was sent once the last move that the
-// window took, twice in a row, is there.
+// window took, twice in a row, is there. A move to where the pointer already is makes no message
+// at all (after a late move elsewhere, or with the pointer there before the window opened), so each
+// try that finds the last move elsewhere goes a pixel aside first.
 void WindowDriver::MovePointer(POINT to) {
-  INPUT move = MouseTo(to);
+  INPUT moves[] = {MouseTo({to.x, to.y + 1}), MouseTo(to)};
   int atPlace = 0;
   const bool moved = PollUntil([&] {
-    Send(&move, 1);
-    atPlace = lastMoveX == to.x && lastMoveY == to.y ? atPlace + 1 : 0;
+    const bool there = lastMoveX == to.x && lastMoveY == to.y;
+    atPlace = there ? atPlace + 1 : 0;
+    if (there) {
+      Send(&moves[1], 1);
+    } else {
+      Send(moves, 2);
+    }
     return atPlace == 2;
   });
   if (!moved) throw std::runtime_error("the window did not take the pointer's move in 30 s");
