@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/passphrase_rule.h"
+#include "crypto/secure_wipe.h"
 
 namespace velorna {
 namespace {
@@ -84,8 +85,10 @@ class MaskedRedo : public QObject {
   }
 
  private:
+  // With the erasure the cipher's keys have, which the compiler may not drop.
   static void Wipe(QString& text) {
-    text.fill(u'\0');
+    if (!text.isEmpty())
+      SecureFill(text.data(), 0, static_cast<std::size_t>(text.size()) * sizeof(QChar));
     text.clear();
   }
   void Forget() { Wipe(cleared_); }
