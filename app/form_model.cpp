@@ -10,14 +10,6 @@
 namespace velorna {
 namespace {
 
-NoteChange Hide() {
-  return {NoteChange::Kind::kHide, {}};
-}
-
-NoteChange Show(std::u16string text) {
-  return {NoteChange::Kind::kShow, std::move(text)};
-}
-
 std::u16string Message(std::u16string_view text) {
   return WithFullStop(std::u16string(text));
 }
@@ -45,6 +37,17 @@ bool IsCutOrCopy(const KeyPress& key) {
   }
   if (key.key == KeyPress::Key::kDelete) return key.shift && !key.ctrl;
   return key.key == KeyPress::Key::kInsert && key.ctrl && !key.shift;
+}
+
+// A Ctrl chord that a box would give a meaning of its own on some platform only (centred lines,
+// line spacing, deleting to the line's end, ...): no box here takes one. The boxes keep select all,
+// cut, copy, paste, undo and redo, and Ctrl with the keys that move and delete.
+bool IsForeignChord(const KeyPress& key) {
+  if (!key.ctrl || key.alt) return false;
+  if (key.key == KeyPress::Key::kCharacter) return true;
+  if (key.key != KeyPress::Key::kLetter) return false;
+  constexpr std::u16string_view kTaken = u"acvxyz";
+  return kTaken.find(key.letter) == std::u16string_view::npos;
 }
 
 std::optional<FormBox> BoxOf(FormControl control) {
@@ -84,132 +87,176 @@ TransformResult RunTransform(std::u16string_view text, std::u16string_view passp
 
 FormOutcome FormModel::Plain() const {
   FormOutcome outcome;
-  outcome.buttons = buttons_;
+  outcome.state = state_;
+  return outcome;
+}
+
+void FormModel::ShowNote(std::optional<std::u16string>& note, FormOutcome& outcome,
+                         std::u16string text) {
+  outcome.announce = text;
+  note = std::move(text);
+}
+
+FormOutcome FormModel::Stamped(FormOutcome outcome) const {
+  outcome.state = state_;
   return outcome;
 }
 
 FormOutcome FormModel::Opened() {
+  state_ = {};
   FormOutcome outcome = Plain();
   outcome.wrap = TextWrap::kOff;
   outcome.focus = FormControl::kPassphraseBox;
   return outcome;
 }
 
+FormOutcome FormModel::FocusMoved(FormControl control) {
+  state_.focus = control;
+  return Plain();
+}
+
 FormOutcome FormModel::PassphraseEdited(std::size_t length) {
   encodeGuard_.PassphraseChanged();
   passphraseLength_ = length;
-  buttons_ = PassphraseRule(length);
-  FormOutcome outcome = Plain();
-  outcome.passphraseNote = Hide();
-  return outcome;
+  state_.buttons = PassphraseRule(length);
+  state_.passphraseNote.reset();
+  return Plain();
 }
 
 FormOutcome FormModel::PassphraseRefused() {
-  FormOutcome outcome = Plain();
+  FormOutcome outcome;
   outcome.beep = true;
-  outcome.passphraseNote = Show(PassphraseRefusalText());
-  return outcome;
+  ShowNote(state_.passphraseNote, outcome, PassphraseRefusalText());
+  return Stamped(std::move(outcome));
 }
 
 FormOutcome FormModel::TextEdited(std::size_t length) {
   textLength_ = length;
-  buttons_ = TextRule(length);
-  FormOutcome outcome = Plain();
-  outcome.textNote = Hide();
-  return outcome;
+  state_.buttons = TextRule(length);
+  state_.textNote.reset();
+  return Plain();
 }
 
 FormOutcome FormModel::Pressed(Command command) {
-  if (pending_ || askingSecondEntry_) return Plain();
+  if (pending_ || state_.secondEntryOpen) return Plain();
   return RunCommand(command);
 }
 
 FormOutcome FormModel::RunCommand(Command command) {
-  FormOutcome outcome = Plain();
+  FormOutcome outcome;
   // Nothing to encode or decode: no question, no message, no change.
-  if (command != Command::kClear && textLength_ == 0) return outcome;
+  if (command != Command::kClear && textLength_ == 0) return Plain();
   switch (command) {
     case Command::kClear:
-      outcome.textNote = Hide();
+      state_.textNote.reset();
       outcome.focus = FormControl::kTextBox;
       if (textLength_ != 0) {
         // One edit, as a command is: Ctrl+Z brings the text back.
         textLength_ = 0;
-        buttons_ = TextRule(0);
-        outcome.buttons = buttons_;
+        state_.buttons = TextRule(0);
         outcome.text.emplace();
       }
-      return outcome;
+      break;
     case Command::kDecode:
       pending_ = Direction::Decode;
       outcome.transform = Direction::Decode;
-      return outcome;
+      break;
     case Command::kEncode:
+      switch (encodeGuard_.Next(passphraseLength_)) {
+        case EncodeStep::kRefuseEmptyPassphrase:
+          outcome.focus = FormControl::kPassphraseBox;
+          outcome.message = Message(kEmptyPassphraseText);
+          break;
+        case EncodeStep::kAskAgain:
+          state_.secondEntryOpen = true;
+          state_.secondEntryNote.reset();
+          outcome.askSecondEntry = true;
+          break;
+        case EncodeStep::kEncode:
+          pending_ = Direction::Encode;
+          outcome.transform = Direction::Encode;
+          break;
+      }
       break;
   }
-  switch (encodeGuard_.Next(passphraseLength_)) {
-    case EncodeStep::kRefuseEmptyPassphrase:
-      outcome.focus = FormControl::kPassphraseBox;
-      outcome.message = Message(kEmptyPassphraseText);
-      break;
-    case EncodeStep::kAskAgain:
-      askingSecondEntry_ = true;
-      outcome.askSecondEntry = true;
-      break;
-    case EncodeStep::kEncode:
-      pending_ = Direction::Encode;
-      outcome.transform = Direction::Encode;
-      break;
-  }
-  return outcome;
+  if (outcome.focus) state_.focus = *outcome.focus;
+  state_.busy = pending_.has_value();
+  return Stamped(std::move(outcome));
 }
 
 FormOutcome FormModel::SecondEntryAnswered(std::u16string_view passphrase,
                                            std::u16string_view repeated) {
-  if (!askingSecondEntry_) return Plain();
-  askingSecondEntry_ = false;
+  if (!state_.secondEntryOpen) return Plain();
+  state_.secondEntryOpen = false;
+  state_.secondEntryNote.reset();
+  FormOutcome outcome;
   if (encodeGuard_.Confirm(passphrase, repeated)) {
     pending_ = Direction::Encode;
-    FormOutcome outcome = Plain();
+    state_.busy = true;
     outcome.transform = Direction::Encode;
-    return outcome;
+    return Stamped(std::move(outcome));
   }
   // The passphrase is the likelier typo: all of it selected, to be typed again.
-  FormOutcome outcome = Plain();
   outcome.focus = FormControl::kPassphraseBox;
+  state_.focus = FormControl::kPassphraseBox;
   outcome.selection = Selection{FormBox::kPassphraseBox, 0, passphrase.size()};
   outcome.message = Message(kPassphraseMismatchText);
-  return outcome;
+  return Stamped(std::move(outcome));
 }
 
 FormOutcome FormModel::SecondEntryCancelled() {
-  askingSecondEntry_ = false;
+  state_.secondEntryOpen = false;
+  state_.secondEntryNote.reset();
   return Plain();
 }
 
 FormOutcome FormModel::SecondEntryEdited() {
-  FormOutcome outcome = Plain();
-  if (askingSecondEntry_) outcome.secondEntryNote = Hide();
-  return outcome;
+  state_.secondEntryNote.reset();
+  return Plain();
 }
 
 FormOutcome FormModel::SecondEntryRefused() {
-  FormOutcome outcome = Plain();
-  if (!askingSecondEntry_) return outcome;
+  if (!state_.secondEntryOpen) return Plain();
   // The dialog's box takes what the passphrase box takes, and refuses alike.
+  FormOutcome outcome;
   outcome.beep = true;
-  outcome.secondEntryNote = Show(PassphraseRefusalText());
-  return outcome;
+  ShowNote(state_.secondEntryNote, outcome, PassphraseRefusalText());
+  return Stamped(std::move(outcome));
 }
 
 FormOutcome FormModel::SecondEntryNoteClicked() {
   return SecondEntryEdited();
 }
 
-FormOutcome FormModel::NoteClicked(FormBox box) {
+FormOutcome FormModel::SecondEntryKeyPressed(const KeyPress& key) {
   FormOutcome outcome = Plain();
-  (box == FormBox::kPassphraseBox ? outcome.passphraseNote : outcome.textNote) = Hide();
+  if (!state_.secondEntryOpen) return outcome;
+  if (key.autoRepeat && heldPress_ == key.key) {
+    outcome.keyTaken = true;
+    return outcome;
+  }
+  if (!key.autoRepeat) heldPress_.reset();
+  if (key.key == KeyPress::Key::kEscape && !key.alt && !key.ctrl) {
+    outcome.keyTaken = true;
+    outcome.closeSecondEntry = FormOutcome::DialogClose::kCancel;
+    return outcome;
+  }
+  if (key.key == KeyPress::Key::kEnter && !key.alt) {
+    outcome.keyTaken = true;
+    if (key.autoRepeat) return outcome;
+    // Its repeats must not reach the form once the dialog has closed.
+    heldPress_ = KeyPress::Key::kEnter;
+    outcome.closeSecondEntry = FormOutcome::DialogClose::kConfirm;
+    return outcome;
+  }
+  // The box shows '#' as the passphrase box does, and takes the same keys.
+  if (IsCutOrCopy(key) || IsForeignChord(key)) outcome.keyTaken = true;
   return outcome;
+}
+
+FormOutcome FormModel::NoteClicked(FormBox box) {
+  (box == FormBox::kPassphraseBox ? state_.passphraseNote : state_.textNote).reset();
+  return Plain();
 }
 
 FormOutcome FormModel::UndoAsked(FormBox box) {
@@ -227,7 +274,8 @@ FormOutcome FormModel::RedoAsked(FormBox box) {
 }
 
 FormOutcome FormModel::KeyPressed(const KeyPress& key) {
-  if (pending_ || askingSecondEntry_) return Plain();
+  if (pending_ || state_.secondEntryOpen) return Plain();
+  state_.focus = key.at;
   FormOutcome outcome = Plain();
   const bool press = key.key == KeyPress::Key::kEnter || key.key == KeyPress::Key::kSpace;
   if (key.autoRepeat && heldPress_ == key.key) {
@@ -242,8 +290,8 @@ FormOutcome FormModel::KeyPressed(const KeyPress& key) {
     // Alt+letters are access keys: the boxes never type them. C and D press their button when it
     // is enabled, and the focus stays where it was.
     if (!letter) return outcome;
-    if (key.letter == u'c' && buttons_.button1Enabled) outcome = RunCommand(Command::kEncode);
-    if (key.letter == u'd' && buttons_.button2Enabled) outcome = RunCommand(Command::kDecode);
+    if (key.letter == u'c' && state_.buttons.button1Enabled) outcome = RunCommand(Command::kEncode);
+    if (key.letter == u'd' && state_.buttons.button2Enabled) outcome = RunCommand(Command::kDecode);
     outcome.keyTaken = true;
     return outcome;
   }
@@ -255,6 +303,10 @@ FormOutcome FormModel::KeyPressed(const KeyPress& key) {
   }
   if (key.at == FormControl::kPassphraseBox && IsCutOrCopy(key)) {
     // The box shows '#' for what it holds: nothing to copy, and a cut would only delete.
+    outcome.keyTaken = true;
+    return outcome;
+  }
+  if (BoxOf(key.at) && IsForeignChord(key)) {
     outcome.keyTaken = true;
     return outcome;
   }
@@ -280,18 +332,19 @@ FormOutcome FormModel::KeyPressed(const KeyPress& key) {
 }
 
 bool FormModel::Enabled(FormControl control) const {
-  if (control == FormControl::kEncodeButton) return buttons_.button1Enabled;
-  if (control == FormControl::kDecodeButton) return buttons_.button2Enabled;
+  if (control == FormControl::kEncodeButton) return state_.buttons.button1Enabled;
+  if (control == FormControl::kDecodeButton) return state_.buttons.button2Enabled;
   return true;
 }
 
-FormOutcome FormModel::MoveFocus(FormControl from, bool backwards) const {
+FormOutcome FormModel::MoveFocus(FormControl from, bool backwards) {
   std::size_t at = 0;
   while (at < kTabOrder.size() && kTabOrder[at] != from) ++at;
   if (at == kTabOrder.size()) at = 0;
   do {
     at = (at + (backwards ? kTabOrder.size() - 1 : 1)) % kTabOrder.size();
   } while (!Enabled(kTabOrder[at]));
+  state_.focus = kTabOrder[at];
   FormOutcome outcome = Plain();
   outcome.focus = kTabOrder[at];
   return outcome;
@@ -311,19 +364,21 @@ FormOutcome FormModel::TransformFinished(TransformResult result) {
   if (!pending_) return Plain();
   const Direction direction = *pending_;
   pending_.reset();
-  FormOutcome outcome = Plain();
-  outcome.textNote = Hide();  // a command ends the note of the one before
+  state_.busy = false;
+  state_.textNote.reset();  // a command ends the note of the one before
+  FormOutcome outcome;
   switch (result.kind) {
     case TransformResult::Kind::kFailed:
       outcome.message = Message(kUnexpectedFailureText);
-      return outcome;
+      return Stamped(std::move(outcome));
     case TransformResult::Kind::kUnencodable:
       // Selected first, so that the character is in view beside the message.
       outcome.selection =
           Selection{FormBox::kTextBox, result.unencodable.offset, result.unencodable.length};
       outcome.focus = FormControl::kTextBox;
+      state_.focus = FormControl::kTextBox;
       outcome.message = Message(LineRefusalText(result.unencodable));
-      return outcome;
+      return Stamped(std::move(outcome));
     case TransformResult::Kind::kDone:
       break;
   }
@@ -332,8 +387,7 @@ FormOutcome FormModel::TransformFinished(TransformResult result) {
     // Every line written back runs the text rule; a command on an empty box writes nothing and
     // leaves the buttons as they were.
     textLength_ = result.textLength;
-    buttons_ = TextRule(textLength_);
-    outcome.buttons = buttons_;
+    state_.buttons = TextRule(textLength_);
   }
   if (result.text) {
     outcome.text = std::move(result.text);  // megabytes: moved, never copied
@@ -342,17 +396,20 @@ FormOutcome FormModel::TransformFinished(TransformResult result) {
   if (result.malformed.count != 0) {
     // Ctrl+Z, which the note offers, works where the focus is: in the text box.
     outcome.focus = FormControl::kTextBox;
-    outcome.textNote = Show(MalformedLinesText(result.malformed));
+    state_.focus = FormControl::kTextBox;
+    ShowNote(state_.textNote, outcome, MalformedLinesText(result.malformed));
   }
-  return outcome;
+  return Stamped(std::move(outcome));
 }
 
 FormOutcome FormModel::Failed() {
   pending_.reset();
-  askingSecondEntry_ = false;
-  FormOutcome outcome = Plain();
+  state_.busy = false;
+  state_.secondEntryOpen = false;
+  state_.secondEntryNote.reset();
+  FormOutcome outcome;
   outcome.message = Message(kUnexpectedFailureText);
-  return outcome;
+  return Stamped(std::move(outcome));
 }
 
 FormOutcome FormModel::Settle(FormOutcome outcome, const TransformRunner& run) {

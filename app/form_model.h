@@ -43,7 +43,18 @@ enum class Command : std::uint8_t { kEncode, kDecode, kClear };
 
 // A key press as the view received it, before its control takes it.
 struct KeyPress {
-  enum class Key : std::uint8_t { kLetter, kEnter, kSpace, kTab, kDelete, kInsert, kOther };
+  enum class Key : std::uint8_t {
+    kLetter,
+    kCharacter,  // any other key that types a character: a digit, a sign
+    kEnter,
+    kSpace,
+    kTab,
+    kDelete,
+    kInsert,
+    kBackspace,
+    kEscape,
+    kOther  // arrows, Home, End, function keys, ...: the control's own
+  };
   Key key = Key::kOther;
   char16_t letter = 0;  // for kLetter: 'a'..'z', the key's letter whatever Shift or Caps Lock say
   bool alt = false;     // Alt together with Ctrl is AltGr on some layouts: a key of its own
@@ -60,14 +71,19 @@ enum class TextWrap : std::uint8_t {
   kWordBoundaries  // after DECODIFICA: plain text breaks between words
 };
 
-// A note on one box: shown (replacing any other on that box, announced to a screen reader each time
-// it appears, the same text twice included), hidden, or left as it is. The passphrase box's note
-// lies under the box; the text box's lies over the box's lower edge and covers no button.
-struct NoteChange {
-  enum class Kind : std::uint8_t { kKeep, kShow, kHide };
-  Kind kind = Kind::kKeep;
-  std::u16string text;  // for kShow
-  bool operator==(const NoteChange&) const = default;
+// The window as the model knows it after every action; a view draws all of it each time (the
+// texts stay in the view's controls). A note lies under its box: the passphrase box's under the
+// box, the text box's over the box's lower edge, covering no button, the dialog's under its box.
+struct WindowState {
+  ButtonStates buttons{false, false};  // CODIFICA and DECODIFICA
+  std::optional<std::u16string> passphraseNote;
+  std::optional<std::u16string> textNote;
+  bool secondEntryOpen = false;  // the "Ripeti la password" dialog
+  std::optional<std::u16string> secondEntryNote;
+  bool busy = false;  // a command's transform runs
+  // Where the focus is, as the view last reported it or the model moved it.
+  FormControl focus = FormControl::kPassphraseBox;
+  bool operator==(const WindowState&) const = default;
 };
 
 // A selection in a box, in UTF-16 code units; a length of 0 is the caret alone.
@@ -79,9 +95,11 @@ struct Selection {
 };
 
 // What the view does after an action, in this order: the text, with the wrap changed while it is
-// being replaced; the buttons; the notes; the undo or redo; the selection and the focus; the beep;
-// then a message box or the second-entry dialog, or the transform.
+// being replaced; the state drawn (buttons, notes); the undo or redo; the selection and the focus;
+// the beep and the screen reader's announcement; then the dialog closed, a message box or the
+// second-entry dialog opened, or the transform.
 struct FormOutcome {
+  WindowState state;
   // For a key press: true when the control must not take the key (the model acted on it, or it
   // types nothing); false when the control handles it as it always does.
   bool keyTaken = false;
@@ -89,24 +107,24 @@ struct FormOutcome {
   // (so Ctrl+Z goes back no further than this edit). A view does not report this change back as
   // TextEdited; where its control does so anyway, the repeat is harmless.
   std::optional<std::u16string> text;
-  std::optional<TextWrap> wrap;        // none: unchanged
-  ButtonStates buttons{false, false};  // CODIFICA and DECODIFICA, always the current state
-  NoteChange passphraseNote;
-  NoteChange textNote;
+  std::optional<TextWrap> wrap;  // none: unchanged
   // Undo or redo in a box's own history (typing, and the last command in the text box).
   enum class History : std::uint8_t { kNone, kUndo, kRedo };
   History history = History::kNone;
   FormBox historyBox = FormBox::kTextBox;
   std::optional<Selection> selection;
-  std::optional<FormControl> focus;  // none: the focus stays where it is
+  std::optional<FormControl> focus;  // move the focus there (none: it stays where it is)
   bool beep = false;
+  // Told to a screen reader: a note that has just appeared, each time, the same text twice too.
+  std::optional<std::u16string> announce;
   // A modal message box with an error icon and one OK button, titled kProgramTitle; the text is
   // final (full stop included).
   std::optional<std::u16string> message;
-  // The "Ripeti la password" dialog: answer with SecondEntryAnswered or SecondEntryCancelled.
+  // Open the "Ripeti la password" dialog: answer with SecondEntryAnswered or SecondEntryCancelled.
   bool askSecondEntry = false;
-  // The note under the dialog's box, while the dialog is open.
-  NoteChange secondEntryNote;
+  // A key in the dialog's box closes it as its OK or Annulla would: the view answers so.
+  enum class DialogClose : std::uint8_t { kNone, kConfirm, kCancel };
+  DialogClose closeSecondEntry = DialogClose::kNone;
   // For a key press at the text box: the key is taken, and the box types its own line break there,
   // as typing (one more step of its undo).
   bool typeLineBreak = false;
@@ -156,6 +174,11 @@ class FormModel {
   FormOutcome SecondEntryEdited();
   FormOutcome SecondEntryRefused();
   FormOutcome SecondEntryNoteClicked();
+  // A key press in the dialog's box, before the box takes it (keyTaken as for KeyPressed; `at` is
+  // not read).
+  FormOutcome SecondEntryKeyPressed(const KeyPress& key);
+  // The focus came to a control by the user or the platform (a click, the window activated).
+  FormOutcome FocusMoved(FormControl control);
   FormOutcome NoteClicked(FormBox box);
   // Undo and redo asked for otherwise than by a key (a context menu).
   FormOutcome UndoAsked(FormBox box);
@@ -171,20 +194,22 @@ class FormModel {
   using TransformRunner = std::function<TransformResult(Direction)>;
   FormOutcome Settle(FormOutcome outcome, const TransformRunner& run);
 
-  ButtonStates Buttons() const { return buttons_; }
+  const WindowState& State() const { return state_; }
 
  private:
   FormOutcome Plain() const;
+  FormOutcome Stamped(FormOutcome outcome) const;
   FormOutcome RunCommand(Command command);
   FormOutcome HistoryKey(const KeyPress& key);
-  FormOutcome MoveFocus(FormControl from, bool backwards) const;
+  FormOutcome MoveFocus(FormControl from, bool backwards);
   bool Enabled(FormControl control) const;
 
-  ButtonStates buttons_{false, false};
+  void ShowNote(std::optional<std::u16string>& note, FormOutcome& outcome, std::u16string text);
+
+  WindowState state_;
   std::size_t passphraseLength_ = 0;
   std::size_t textLength_ = 0;
   EncodeGuard encodeGuard_;
-  bool askingSecondEntry_ = false;
   std::optional<Direction> pending_;  // a transform asked for and not yet finished
   // The key (Enter or Space) whose press pressed a button: its repeats, wherever the focus went
   // meanwhile, type nothing until it is pressed anew.

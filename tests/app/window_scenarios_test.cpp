@@ -162,9 +162,9 @@ class ModelWindow {
       text_.undo.erase(text_.undo.begin(), text_.undo.end() - 1);  // the history starts afresh
     }
     if (outcome.wrap) wrap_ = *outcome.wrap;
-    buttons_ = outcome.buttons;
-    ApplyNote(outcome.passphraseNote, passphraseNote_);
-    ApplyNote(outcome.textNote, textNote_);
+    state_ = outcome.state;
+    if (outcome.beep) beeped_ = true;
+    if (outcome.announce) announced_ = *outcome.announce;
     if (outcome.history != FormOutcome::History::kNone) {
       Box& box = BoxOf(outcome.historyBox);
       const bool changed = outcome.history == FormOutcome::History::kUndo
@@ -181,11 +181,6 @@ class ModelWindow {
     if (outcome.message) modals_.push_back({false, *outcome.message});
     if (outcome.askSecondEntry) modals_.push_back({true, {}});
     if (outcome.transform) transform_ = *outcome.transform;
-  }
-
-  static void ApplyNote(const NoteChange& change, std::optional<std::u16string>& note) {
-    if (change.kind == NoteChange::Kind::kShow) note = change.text;
-    if (change.kind == NoteChange::Kind::kHide) note.reset();
   }
 
   FormOutcome Edited(FormBox box) {
@@ -217,14 +212,14 @@ class ModelWindow {
   }
 
   bool Enabled(FormControl control) const {
-    if (control == FormControl::kEncodeButton) return buttons_.button1Enabled;
-    if (control == FormControl::kDecodeButton) return buttons_.button2Enabled;
+    if (control == FormControl::kEncodeButton) return state_.buttons.button1Enabled;
+    if (control == FormControl::kDecodeButton) return state_.buttons.button2Enabled;
     return true;
   }
 
   void Click(const std::string& name) {
     if (name == "note") {
-      ASSERT_TRUE(textNote_) << "no note to click";
+      ASSERT_TRUE(state_.textNote) << "no note to click";
       Apply(model_.NoteClicked(FormBox::kTextBox));
       return;
     }
@@ -352,8 +347,8 @@ class ModelWindow {
     } else if (field == "passphrase") {
       EXPECT_EQ(Utf8(passphrase_.text), value);
     } else if (field == "buttons") {
-      EXPECT_EQ(buttons_.button1Enabled, value == "on");
-      EXPECT_EQ(buttons_.button2Enabled, value == "on");
+      EXPECT_EQ(state_.buttons.button1Enabled, value == "on");
+      EXPECT_EQ(state_.buttons.button2Enabled, value == "on");
     } else if (field == "focus") {
       EXPECT_EQ(NameOf(focus_), value);
     } else if (field == "selection") {
@@ -363,7 +358,8 @@ class ModelWindow {
       EXPECT_EQ(start, std::stoul(value));
       EXPECT_EQ(TableCount(box.text, box.start, box.start + box.length), std::stoul(more));
     } else if (field == "note" || field == "passphrase-note") {
-      const std::optional<std::u16string>& note = field == "note" ? textNote_ : passphraseNote_;
+      const std::optional<std::u16string>& note =
+          field == "note" ? state_.textNote : state_.passphraseNote;
       EXPECT_EQ(note ? Utf8(*note) : "none", value);
     } else if (field == "button") {
       const FormControl button = ControlNamed(value);
@@ -382,10 +378,10 @@ class ModelWindow {
   Box passphrase_;
   Box text_;
   FormControl focus_ = FormControl::kPassphraseBox;
-  ButtonStates buttons_{true, true};  // Opened() must say otherwise
+  WindowState state_;
+  bool beeped_ = false;
+  std::optional<std::u16string> announced_;
   TextWrap wrap_ = TextWrap::kWordBoundaries;
-  std::optional<std::u16string> passphraseNote_;
-  std::optional<std::u16string> textNote_;
   std::deque<Modal> modals_;
   std::optional<Direction> transform_;
   std::deque<char16_t> kept_;
