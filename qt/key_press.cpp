@@ -21,6 +21,13 @@ KeyPress ToKeyPress(const QKeyEvent& event, FormControl at) {
     key.key = KeyPress::Key::kDelete;
   } else if (code == Qt::Key_Insert) {
     key.key = KeyPress::Key::kInsert;
+  } else if (code == Qt::Key_Backspace) {
+    key.key = KeyPress::Key::kBackspace;
+  } else if (code == Qt::Key_Escape) {
+    key.key = KeyPress::Key::kEscape;
+  } else if (code > Qt::Key_Space && code < Qt::Key_Escape) {
+    // Below Key_Escape, Qt's key codes are the characters the keys type: digits and signs here.
+    key.key = KeyPress::Key::kCharacter;
   }
   const Qt::KeyboardModifiers modifiers = event.modifiers();
   key.alt = modifiers.testFlag(Qt::AltModifier);

@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <optional>
 #include <utility>
 
 #include "app/window_messages.h"
@@ -106,11 +108,12 @@ void SetWrap(QPlainTextEdit& box, TextWrap wrap) {
   box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-void ApplyNote(QWidget& control, const NoteChange& change, NotePlace place,
-               std::function<void()> clicked) {
-  if (change.kind == NoteChange::Kind::kShow) {
-    ShowNote(control, FromView(change.text), place, std::move(clicked));
-  } else if (change.kind == NoteChange::Kind::kHide) {
+// Draws a box's note as the state has it: shown with its text, or none.
+void DrawNote(QWidget& control, const std::optional<std::u16string>& note, NotePlace place,
+              std::function<void()> clicked) {
+  if (note) {
+    ShowNote(control, FromView(*note), place, std::move(clicked));
+  } else {
     ClearNote(control);
   }
 }
@@ -189,6 +192,8 @@ void TForm1::ConnectHandlers() {
   });
   // The count includes the document's closing paragraph separator.
   connect(CStrings, &QPlainTextEdit::textChanged, this, [this] {
+    // The model's own text is no edit of the user's: told back, it would end the note it brings.
+    if (writingText_) return;
     Handle([this] {
       return model_.TextEdited(
           static_cast<std::size_t>(CStrings->document()->characterCount() - 1));
@@ -208,8 +213,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == CStrings->viewport() ||
-      (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)) {
+  if (watched == CStrings->viewport()) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    // However it came (a click, the window activated again, the model's own move), the model
+    // hears where the focus is.
+    for (const FormControl control : kTabOrder) {
+      if (Control(control) == watched)
+        Handle([this, control] { return model_.FocusMoved(control); });
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
     return QWidget::eventFilter(watched, event);
   }
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -218,6 +232,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) event->accept();
     return false;
+  }
+  bool taken = false;
+  if (secondEntry_ != nullptr && watched == &secondEntry_->Box()) {
+    Handle([&] {
+      FormOutcome outcome = model_.SecondEntryKeyPressed(ToKeyPress(*key, FormControl{}));
+      taken = outcome.keyTaken;
+      return outcome;
+    });
+    return taken;
   }
   FormControl at = FormControl::kPassphraseBox;
   for (const FormControl control : kTabOrder) {
@@ -230,7 +253,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (press.key == KeyPress::Key::kTab) {
     reason = press.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason;
   }
-  bool taken = false;
   Handle(
       [&] {
         FormOutcome outcome = model_.KeyPressed(press);
@@ -263,12 +285,7 @@ void TForm1::Handle(Action action, Qt::FocusReason focusReason) {
 
 void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
   ApplyText(outcome);
-  Button1->setEnabled(outcome.buttons.button1Enabled);
-  Button2->setEnabled(outcome.buttons.button2Enabled);
-  ApplyNote(*CPassphraseBox, outcome.passphraseNote, NotePlace::kBelow,
-            [this] { Handle([this] { return model_.NoteClicked(FormBox::kPassphraseBox); }); });
-  ApplyNote(*CStrings, outcome.textNote, NotePlace::kOverLowerEdge,
-            [this] { Handle([this] { return model_.NoteClicked(FormBox::kTextBox); }); });
+  Draw(outcome.state);
   if (outcome.history != FormOutcome::History::kNone) {
     const bool undo = outcome.history == FormOutcome::History::kUndo;
     if (outcome.historyBox == FormBox::kPassphraseBox) {
@@ -284,15 +301,51 @@ void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
   }
   if (outcome.selection) ApplySelection(*outcome.selection);
   if (outcome.focus) Control(*outcome.focus)->setFocus(focusReason);
-  if (secondEntryBox_ != nullptr) {
-    ApplyNote(*secondEntryBox_, outcome.secondEntryNote, NotePlace::kBelow,
-              [this] { Handle([this] { return model_.SecondEntryNoteClicked(); }); });
+  if (outcome.beep) Beep();
+  if (outcome.announce) Announce(*outcome.announce, outcome.state);
+  if (secondEntry_ != nullptr) {
+    if (outcome.closeSecondEntry != FormOutcome::DialogClose::kNone) {
+      secondEntry_->Close(outcome.closeSecondEntry == FormOutcome::DialogClose::kConfirm);
+    } else if (!outcome.state.secondEntryOpen) {
+      secondEntry_->reject();  // the model let it go (a failure): no answer is wanted
+    }
   }
-  if (outcome.beep) QApplication::beep();
   if (outcome.message) {
     QMessageBox::critical(this, FromView(kProgramTitle), FromView(*outcome.message));
   }
   if (outcome.askSecondEntry) AskSecondEntry();
+}
+
+void TForm1::Draw(const WindowState& state) {
+  Button1->setEnabled(state.buttons.button1Enabled);
+  Button2->setEnabled(state.buttons.button2Enabled);
+  DrawNote(*CPassphraseBox, state.passphraseNote, NotePlace::kBelow,
+           [this] { Handle([this] { return model_.NoteClicked(FormBox::kPassphraseBox); }); });
+  DrawNote(*CStrings, state.textNote, NotePlace::kOverLowerEdge,
+           [this] { Handle([this] { return model_.NoteClicked(FormBox::kTextBox); }); });
+  if (secondEntry_ != nullptr) {
+    DrawNote(secondEntry_->Box(), state.secondEntryNote, NotePlace::kBelow,
+             [this] { Handle([this] { return model_.SecondEntryNoteClicked(); }); });
+  }
+}
+
+// Told on the control whose note has the text, the open dialog's first: a screen reader reads a
+// control's description as the note about it.
+void TForm1::Announce(const std::u16string& text, const WindowState& state) {
+  QWidget* control = this;
+  if (secondEntry_ != nullptr && state.secondEntryNote == text) {
+    control = &secondEntry_->Box();
+  } else if (state.passphraseNote == text) {
+    control = CPassphraseBox;
+  } else if (state.textNote == text) {
+    control = CStrings;
+  }
+  AnnounceNote(*control, FromView(text));
+}
+
+void TForm1::Beep() {
+  QApplication::beep();
+  emit beeped();
 }
 
 // The commands work on lines, never on display rows, so the text is read as it is (toRawText keeps
@@ -300,6 +353,7 @@ void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
 // line costs seconds.
 void TForm1::ApplyText(const FormOutcome& outcome) {
   if (outcome.text) {
+    const QScopedValueRollback writing(writingText_, true);
     ReplaceDocumentText(*CStrings->document(), FromView(*outcome.text), [this, &outcome] {
       if (outcome.wrap) SetWrap(*CStrings, *outcome.wrap);
     });
@@ -325,9 +379,10 @@ void TForm1::AskSecondEntry() {
   RepeatPassphraseDialog dialog(
       this, [this] { Handle([this] { return model_.SecondEntryRefused(); }); },
       [this] { Handle([this] { return model_.SecondEntryEdited(); }); });
-  secondEntryBox_ = &dialog.Box();
+  secondEntry_ = &dialog;
+  dialog.Box().installEventFilter(this);  // its keys reach the model before the box
   const int answer = dialog.exec();
-  secondEntryBox_ = nullptr;
+  secondEntry_ = nullptr;
   if (answer == QDialog::Accepted) {
     const QString repeated = dialog.Box().text();
     Handle([&] {

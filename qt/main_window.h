@@ -19,6 +19,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace velorna {
+class RepeatPassphraseDialog;
+}
+
+namespace velorna {
 
 // A command's transform over the text box's text and the passphrase box's text.
 using TransformFunction = std::function<TransformResult(
@@ -30,6 +34,11 @@ class TForm1 : public QWidget {
  public:
   // transform is RunTransform but where a test puts a failure in its place.
   explicit TForm1(QWidget* parent = nullptr, TransformFunction transform = RunTransform);
+
+ signals:
+  // Right after each beep: the platform's bell leaves no trace a test could read (offscreen it
+  // rings nowhere), so this is how the beep is seen.
+  void beeped();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +55,9 @@ class TForm1 : public QWidget {
   void Apply(const FormOutcome& outcome, Qt::FocusReason focusReason);
   // A box's context menu asks the model for its undo and redo.
   EditMenuCalls HistoryCalls(FormBox box);
+  void Draw(const WindowState& state);
+  void Announce(const std::u16string& text, const WindowState& state);
+  void Beep();
   void ApplyText(const FormOutcome& outcome);
   void ApplySelection(const Selection& selection);
   void AskSecondEntry();
@@ -61,9 +73,10 @@ class TForm1 : public QWidget {
   QPushButton* Button2 = nullptr;
   QPushButton* Button3 = nullptr;
 
-  // The second-entry dialog's box while the dialog shows, for the note the model puts under it.
-  QLineEdit* secondEntryBox_ = nullptr;
+  // The second-entry dialog while it shows, for its box's keys and note and for closing it.
+  RepeatPassphraseDialog* secondEntry_ = nullptr;
 
+  bool writingText_ = false;  // the model's text going into the text box
   FormModel model_;
   TransformFunction transform_;
 };

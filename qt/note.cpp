@@ -91,19 +91,24 @@ void ShowNote(QWidget& control, const QString& text, NotePlace place,
   NoteLabel* note = FindNote(control);
   if (note == nullptr) note = MakeNote(control);
   note->clicked = std::move(clicked);
+  if (note->isVisible() && note->text() == text)
+    return;  // drawn after every action: once is enough
   note->setText(text);
   note->setGeometry(NoteGeometry(control, *note, place));
   note->raise();
   note->show();
-  // The same note twice in a row is announced twice.
-  SetDescription(control, QString());
-  SetDescription(control, text);
 }
 
 void ClearNote(QWidget& control) {
   if (QLabel* note = FindNote(control)) note->hide();
   // Every edit ends the note; only the end of one that was there is news to a screen reader.
   if (!control.accessibleDescription().isEmpty()) SetDescription(control, QString());
+}
+
+void AnnounceNote(QWidget& control, const QString& text) {
+  // Only a change is sent: cleared first, the same note twice in a row is told twice.
+  SetDescription(control, QString());
+  SetDescription(control, text);
 }
 
 }  // namespace velorna

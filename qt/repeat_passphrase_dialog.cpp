@@ -2,6 +2,7 @@
 #include "qt/repeat_passphrase_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,12 +30,10 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent, std::function<vo
   box_->setMinimumWidth(240);  // wide enough for the title in the frame
   label->setBuddy(box_);       // names the box for screen readers
 
-  // Enter presses the default button, Esc rejects: QDialog's own keys, each at once.
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* confirm =
-      buttons->addButton(FromView(kConfirmCaption), QDialogButtonBox::AcceptRole);
-  buttons->addButton(FromView(kCancelCaption), QDialogButtonBox::RejectRole);
-  confirm->setDefault(true);
+  confirm_ = buttons->addButton(FromView(kConfirmCaption), QDialogButtonBox::AcceptRole);
+  cancel_ = buttons->addButton(FromView(kCancelCaption), QDialogButtonBox::RejectRole);
+  confirm_->setDefault(true);  // drawn as the default; Enter in the box is the form model's
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -48,6 +47,20 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent, std::function<vo
 
 QLineEdit& RepeatPassphraseDialog::Box() const {
   return *box_;
+}
+
+void RepeatPassphraseDialog::Close(bool confirm) {
+  (confirm ? confirm_ : cancel_)->click();
+}
+
+void RepeatPassphraseDialog::keyPressEvent(QKeyEvent* event) {
+  // The box's keys were the form model's to decide, Enter and Esc included: a key it left to the
+  // box and the box passed on closes nothing. Elsewhere (a focused button) QDialog's keys hold.
+  if (focusWidget() == box_) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace velorna

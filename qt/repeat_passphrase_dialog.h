@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace velorna {
 
@@ -20,9 +22,16 @@ class RepeatPassphraseDialog : public QDialog {
 
   // The box, whose text is as its edit rule left it and under which the caller puts its note.
   QLineEdit& Box() const;
+  // Closes the dialog exactly as a click on OK (confirm) or Annulla would.
+  void Close(bool confirm);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QLineEdit* box_;
+  QPushButton* confirm_;
+  QPushButton* cancel_;
 };
 
 }  // namespace velorna
