@@ -341,6 +341,7 @@ void TForm1::Announce(const std::u16string& text, const WindowState& state) {
     control = CStrings;
   }
   AnnounceNote(*control, FromView(text));
+  emit announced(control);
 }
 
 void TForm1::Beep() {

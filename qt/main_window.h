@@ -39,6 +39,10 @@ class TForm1 : public QWidget {
   // Right after each beep: the platform's bell leaves no trace a test could read (offscreen it
   // rings nowhere), so this is how the beep is seen.
   void beeped();
+  // Right after a note is told to a screen reader through control's accessible description: the
+  // platform's bridge sends nothing where no screen reader listens (offscreen), so this is how
+  // the announcement is seen.
+  void announced(QWidget* control);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

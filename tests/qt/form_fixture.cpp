@@ -84,6 +84,10 @@ void FormFixture::AnswerModal() {
     return;
   }
   ticksWaiting_ = 0;
+  if (takeModal) {
+    takeModal(*modal);
+    return;
+  }
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     messages.push_back({box->windowTitle(), box->text()});
     QTest::keyClick(box, Qt::Key_Return);  // OK is its default button

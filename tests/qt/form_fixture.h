@@ -47,6 +47,8 @@ class FormFixture {
   // By default the passphrase is repeated as a careful user would: pasted into the dialog's box,
   // then Enter.
   std::function<void(QDialog& dialog, QLineEdit& box)> answerDialog;
+  // When set, every modal is handed to it once it has the keyboard, instead of the answers above.
+  std::function<void(QWidget& modal)> takeModal;
 
   // Keyboard input: characters as typed, "\n" as the Enter key.
   void TypePassphrase(const QString& text);
