@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "app/passphrase_rule.h"
 #include "crypto/secure_wipe.h"
@@ -49,40 +50,28 @@ class PassphraseValidator : public QValidator {
   std::function<void()> refused_;
 };
 
-// What the last undo cleared, for a redo; forgotten (and wiped) at the box's next edit.
-class MaskedRedo : public QObject {
+// The box's own history of whole texts. Qt's masked box keeps none it will use: it undoes only by
+// clearing, and not at all after a deletion, and never redoes; this one undoes and redoes every
+// edit as the other boxes do, a run of typed characters as one step, and wipes each text it drops.
+class MaskedHistory : public QObject {
  public:
-  explicit MaskedRedo(QLineEdit& box) : QObject(&box), box_(box) {
+  explicit MaskedHistory(QLineEdit& box) : QObject(&box), box_(box), current_(box.text()) {
     connect(&box, &QLineEdit::textChanged, this, [this] {
-      if (!restoring_) Forget();
+      if (!restoring_) Edited();
     });
   }
-  ~MaskedRedo() override { Forget(); }
-
-  bool Available() const { return !cleared_.isEmpty(); }
-
-  void Undo() {
-    QString before = box_.text();
-    restoring_ = true;
-    box_.undo();
-    restoring_ = false;
-    if (box_.text() == before) {
-      Wipe(before);
-      return;  // nothing left to undo: the redo stays as it was
-    }
-    Forget();
-    cleared_ = std::move(before);
+  ~MaskedHistory() override {
+    Forget(undo_);
+    Forget(redo_);
+    Wipe(current_);
   }
 
-  void Redo() {
-    if (!Available()) return;
-    // Put back as one edit, which the next undo takes away again.
-    restoring_ = true;
-    box_.selectAll();
-    box_.insert(cleared_);
-    restoring_ = false;
-    Forget();
-  }
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+
+  // An undo with nothing left changes nothing, the redo included.
+  void Undo() { Step(undo_, redo_); }
+  void Redo() { Step(redo_, undo_); }
 
  private:
   // With the erasure the cipher's keys have, which the compiler may not drop.
@@ -91,39 +80,76 @@ class MaskedRedo : public QObject {
       SecureFill(text.data(), 0, static_cast<std::size_t>(text.size()) * sizeof(QChar));
     text.clear();
   }
-  void Forget() { Wipe(cleared_); }
+  static void Forget(std::vector<QString>& texts) {
+    for (QString& text : texts) Wipe(text);
+    texts.clear();
+  }
+
+  void Edited() {
+    QString next = box_.text();
+    const qsizetype caret = box_.cursorPosition();
+    // One character typed where the last one ended continues that step.
+    const bool typed = next.size() == current_.size() + 1 && caret > 0 &&
+                       QStringView(next).left(caret - 1) == QStringView(current_).left(caret - 1) &&
+                       QStringView(next).mid(caret) == QStringView(current_).mid(caret - 1);
+    if (typed && typing_ && typedEnd_ == caret - 1) {
+      Wipe(current_);
+    } else {
+      undo_.push_back(std::move(current_));
+    }
+    Forget(redo_);
+    current_ = std::move(next);
+    typing_ = typed;
+    typedEnd_ = caret;
+  }
+
+  void Step(std::vector<QString>& from, std::vector<QString>& to) {
+    if (from.empty()) return;
+    to.push_back(std::move(current_));
+    current_ = std::move(from.back());
+    from.pop_back();
+    typing_ = false;
+    restoring_ = true;
+    box_.setText(current_);
+    restoring_ = false;
+  }
 
   QLineEdit& box_;
-  QString cleared_;
+  QString current_;  // the box's text as this history last saw it
+  std::vector<QString> undo_;
+  std::vector<QString> redo_;
+  bool typing_ = false;  // the last step is a run of typed characters, ending at typedEnd_
+  qsizetype typedEnd_ = 0;
   bool restoring_ = false;
 };
 
-constexpr char kMaskedRedoName[] = "velornaMaskedRedo";
+constexpr char kHistoryName[] = "velornaMaskedHistory";
 
-// The box's own MaskedRedo, found by its name: the class has no meta-object of its own, so a
+// The box's own MaskedHistory, found by its name: the class has no meta-object of its own, so a
 // search by type would take any child.
-MaskedRedo* RedoOf(const QLineEdit& box) {
-  return static_cast<MaskedRedo*>(
-      box.findChild<QObject*>(QString::fromLatin1(kMaskedRedoName), Qt::FindDirectChildrenOnly));
+MaskedHistory* HistoryOf(const QLineEdit& box) {
+  return static_cast<MaskedHistory*>(
+      box.findChild<QObject*>(QString::fromLatin1(kHistoryName), Qt::FindDirectChildrenOnly));
 }
 
 }  // namespace
 
 bool PassphraseCanUndo(const QLineEdit& box) {
-  return box.isUndoAvailable() && !box.text().isEmpty();
+  const MaskedHistory* history = HistoryOf(box);
+  return history && history->CanUndo();
 }
 
 bool PassphraseCanRedo(const QLineEdit& box) {
-  const MaskedRedo* redo = RedoOf(box);
-  return redo && redo->Available();
+  const MaskedHistory* history = HistoryOf(box);
+  return history && history->CanRedo();
 }
 
 void UndoPassphrase(QLineEdit& box) {
-  if (MaskedRedo* redo = RedoOf(box)) redo->Undo();
+  if (MaskedHistory* history = HistoryOf(box)) history->Undo();
 }
 
 void RedoPassphrase(QLineEdit& box) {
-  if (MaskedRedo* redo = RedoOf(box)) redo->Redo();
+  if (MaskedHistory* history = HistoryOf(box)) history->Redo();
 }
 
 void MakePassphraseBox(QLineEdit& box, std::function<void()> refused) {
@@ -133,7 +159,7 @@ void MakePassphraseBox(QLineEdit& box, std::function<void()> refused) {
   box.setEchoMode(QLineEdit::Password);
   box.setValidator(new PassphraseValidator(&box, std::move(refused)));
   box.setMaxLength(std::numeric_limits<int>::max());
-  (new MaskedRedo(box))->setObjectName(QString::fromLatin1(kMaskedRedoName));
+  (new MaskedHistory(box))->setObjectName(QString::fromLatin1(kHistoryName));
 }
 
 }  // namespace velorna

@@ -13,9 +13,10 @@ namespace velorna {
 // it, and lifts Qt's default length limit.
 void MakePassphraseBox(QLineEdit& box, std::function<void()> refused);
 
-// Qt's masked box undoes only by clearing the whole box, as its password boxes do everywhere,
-// and never redoes. The passphrase box redoes what such an undo cleared, until its next edit, so
-// that Ctrl+Y works in every box; the box is never unmasked for it.
+// Qt's masked box undoes only by clearing the whole box, and not after a deletion, and never
+// redoes. The passphrase box keeps a history of its own instead, undone and redone through these
+// (the model's undo and redo), so that it undoes and redoes as every other box does; the box is
+// never unmasked for it.
 bool PassphraseCanUndo(const QLineEdit& box);
 bool PassphraseCanRedo(const QLineEdit& box);
 void UndoPassphrase(QLineEdit& box);

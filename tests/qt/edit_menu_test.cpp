@@ -92,15 +92,18 @@ void EditMenuTest::itemsInTheFormsWords() {
   menu->close();
 }
 
-// Qt's masked box undoes by clearing all of it, and would never redo; the box redoes what the
-// undo cleared, masked throughout.
+// Qt's masked box would undo only by clearing all of it, and never redo; the box undoes and
+// redoes each step of its own history (the typing, then the paste), masked throughout.
 void EditMenuTest::passphraseUndoAndRedo() {
   FormFixture fixture;
   fixture.TypePassphrase(QStringLiteral("ab"));
   Paste(fixture.passphraseBox, QStringLiteral("cd"));
   Choose(fixture.passphraseBox, kUndoItem);
+  QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("ab"));
+  Choose(fixture.passphraseBox, kUndoItem);
   QCOMPARE(fixture.passphraseBox->text(), QString());
   QVERIFY(fixture.CommandsDisabled());
+  Choose(fixture.passphraseBox, kRedoItem);
   Choose(fixture.passphraseBox, kRedoItem);
   QCOMPARE(fixture.passphraseBox->text(), QStringLiteral("abcd"));
   QVERIFY(fixture.CommandsEnabled());
