@@ -347,6 +347,11 @@ FormOutcome FormModel::MoveFocus(FormControl from, bool backwards) {
   state_.focus = kTabOrder[at];
   FormOutcome outcome = Plain();
   outcome.focus = kTabOrder[at];
+  // A one-line box reached by Tab is selected whole, to be typed over, as every platform's are;
+  // the text box keeps its caret.
+  if (kTabOrder[at] == FormControl::kPassphraseBox) {
+    outcome.selection = Selection{FormBox::kPassphraseBox, 0, passphraseLength_};
+  }
   return outcome;
 }
 
