@@ -671,7 +671,7 @@ class ModelWindow {
       const FormControl button = ControlNamed(value);
       EXPECT_EQ(Enabled(button) ? "on" : "off", more);
     } else if (field == "clipboard") {
-      EXPECT_EQ(Utf8(clipboard_), value);
+      EXPECT_EQ(Utf8(WithNewlines(clipboard_)), value);
     } else if (field == "wrap") {
       const char* names[] = {"off", "anywhere", "words"};
       EXPECT_EQ(names[static_cast<int>(wrap_)], value);
