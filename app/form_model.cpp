@@ -193,6 +193,8 @@ FormOutcome FormModel::SecondEntryAnswered(std::u16string_view passphrase,
   if (encodeGuard_.Confirm(passphrase, repeated)) {
     pending_ = Direction::Encode;
     state_.busy = true;
+    // Back where it was when the dialog opened, whatever the toolkit does on closing it.
+    outcome.focus = state_.focus;
     outcome.transform = Direction::Encode;
     return Stamped(std::move(outcome));
   }
@@ -205,9 +207,12 @@ FormOutcome FormModel::SecondEntryAnswered(std::u16string_view passphrase,
 }
 
 FormOutcome FormModel::SecondEntryCancelled() {
+  if (!state_.secondEntryOpen) return Plain();
   state_.secondEntryOpen = false;
   state_.secondEntryNote.reset();
-  return Plain();
+  FormOutcome outcome = Plain();
+  outcome.focus = state_.focus;
+  return outcome;
 }
 
 FormOutcome FormModel::SecondEntryEdited() {
