@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <functional>
 #include <map>
@@ -247,12 +249,19 @@ class Replay {
     QTextCursor cursor(text->document());
     if (at > text->document()->characterCount() - 1) return std::nullopt;
     cursor.setPosition(at);
+    ScrollTo(*text, cursor);
     const QRect caret = text->cursorRect(cursor);
     for (const int dx : {0, 1, -1, 2}) {
       const QPoint point(caret.left() + dx, caret.center().y());
       if (text->cursorForPosition(point).position() == at) return point;
     }
     return std::nullopt;
+  }
+
+  // A place scrolled out of sight is brought in with the scroll bar first, as a person does.
+  static void ScrollTo(QPlainTextEdit& box, const QTextCursor& place) {
+    if (box.viewport()->rect().contains(box.cursorRect(place).center())) return;
+    box.verticalScrollBar()->setValue(place.block().blockNumber());
   }
 
   void ClickAt(const ScenarioStep& step, QWidget* box, int at) {
@@ -273,6 +282,7 @@ class Replay {
     }
     QTextCursor cursor(box->document());
     cursor.setPosition(at);
+    ScrollTo(*box, cursor);
     const QRect left = box->cursorRect(cursor);
     cursor.movePosition(QTextCursor::NextCharacter);
     const QRect right = box->cursorRect(cursor);
