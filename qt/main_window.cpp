@@ -247,19 +247,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (Control(control) == watched) at = control;
   }
   const KeyPress press = ToKeyPress(*key, at);
-  // A control that Tab or Shift+Tab reaches takes the focus as from Qt's own Tab (a line edit
-  // selects all it holds).
-  Qt::FocusReason reason = Qt::OtherFocusReason;
-  if (press.key == KeyPress::Key::kTab) {
-    reason = press.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason;
-  }
-  Handle(
-      [&] {
-        FormOutcome outcome = model_.KeyPressed(press);
-        taken = outcome.keyTaken;
-        return outcome;
-      },
-      reason);
+  // The focus the model moves by a key is drawn as keyboard focus (a button's focus frame), as
+  // after Qt's own Tab; what it selects is the model's alone.
+  if (press.key == KeyPress::Key::kTab) setAttribute(Qt::WA_KeyboardFocusChange);
+  Handle([&] {
+    FormOutcome outcome = model_.KeyPressed(press);
+    taken = outcome.keyTaken;
+    return outcome;
+  });
   return taken;
 }
 
@@ -269,21 +264,19 @@ EditMenuCalls TForm1::HistoryCalls(FormBox box) {
 }
 
 template <typename Action>
-void TForm1::Handle(Action action, Qt::FocusReason focusReason) {
+void TForm1::Handle(Action action) {
   // No exception may unwind through Qt's event loop.
   try {
-    Apply(model_.Settle(action(),
-                        [this](Direction direction) {
-                          return transform_(ViewOf(CStrings->document()->toRawText()),
-                                            ViewOf(CPassphraseBox->text()), direction);
-                        }),
-          focusReason);
+    Apply(model_.Settle(action(), [this](Direction direction) {
+      return transform_(ViewOf(CStrings->document()->toRawText()), ViewOf(CPassphraseBox->text()),
+                        direction);
+    }));
   } catch (...) {
-    Apply(model_.Failed(), focusReason);
+    Apply(model_.Failed());
   }
 }
 
-void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
+void TForm1::Apply(const FormOutcome& outcome) {
   ApplyText(outcome);
   Draw(outcome.state);
   if (outcome.history != FormOutcome::History::kNone) {
@@ -300,7 +293,8 @@ void TForm1::Apply(const FormOutcome& outcome, Qt::FocusReason focusReason) {
     CStrings->ensureCursorVisible();
   }
   if (outcome.selection) ApplySelection(*outcome.selection);
-  if (outcome.focus) Control(*outcome.focus)->setFocus(focusReason);
+  // Told as no particular reason, so that a box selects nothing of its own on taking it.
+  if (outcome.focus) Control(*outcome.focus)->setFocus(Qt::OtherFocusReason);
   if (outcome.beep) Beep();
   if (outcome.announce) Announce(*outcome.announce, outcome.state);
   if (secondEntry_ != nullptr) {

@@ -53,10 +53,9 @@ class TForm1 : public QWidget {
 
   // Runs one action of the model (and the transform it asks for) and applies its outcome; whatever
   // throws on the way is the model's unexpected failure.
-  // focusReason: how a control the outcome gives the focus to is told it came.
   template <typename Action>
-  void Handle(Action action, Qt::FocusReason focusReason = Qt::OtherFocusReason);
-  void Apply(const FormOutcome& outcome, Qt::FocusReason focusReason);
+  void Handle(Action action);
+  void Apply(const FormOutcome& outcome);
   // A box's context menu asks the model for its undo and redo.
   EditMenuCalls HistoryCalls(FormBox box);
   void Draw(const WindowState& state);
