@@ -14,6 +14,20 @@
 #include "qt/utf16_views.h"
 
 namespace velorna {
+namespace {
+
+// The room under the box for its note (the refusal's, wrapped as the note wraps it at the box's
+// width at the least), so that the note covers neither the box nor the buttons.
+int NoteRoom(const QLineEdit& box) {
+  constexpr int kNoteFrameAndMargin = 2 * (1 + 3);
+  const QRect text =
+      box.fontMetrics().boundingRect(QRect(0, 0, box.minimumWidth() - kNoteFrameAndMargin, 0),
+                                     Qt::TextWordWrap, FromView(PassphraseRefusalText()));
+  return text.height() + kNoteFrameAndMargin;
+}
+
+}  // namespace
+
 RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent, std::function<void()> refused,
                                                const std::function<void()>& edited)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,6 +54,7 @@ RepeatPassphraseDialog::RepeatPassphraseDialog(QWidget* parent, std::function<vo
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(box_);
+  layout->addSpacing(NoteRoom(*box_));
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   box_->setFocus();

@@ -449,6 +449,15 @@ class Replay {
       if (field == "dialog-note") {
         QLabel* note = VisibleDialogNote(*dialog);
         QCOMPARE(note != nullptr ? note->text() : QStringLiteral("none"), expected);
+        // Under the box, hiding neither the box nor the dialog's buttons.
+        for (const QWidget* covered : dialog->findChildren<QWidget*>()) {
+          if (note == nullptr || covered == note || !covered->isVisible()) continue;
+          if (qobject_cast<const QLineEdit*>(covered) ||
+              qobject_cast<const QPushButton*>(covered)) {
+            QVERIFY2(!note->geometry().intersects(covered->geometry()),
+                     covered->metaObject()->className());
+          }
+        }
       } else {
         auto* box = dialog->findChild<QLineEdit*>();
         QCOMPARE(box->text(), expected);
