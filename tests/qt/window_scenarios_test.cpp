@@ -77,6 +77,22 @@ Chord ChordOf(const std::string& name) {
   return chord;
 }
 
+// What a key types, as a keyboard's event carries it: none for the keys that move and the chords.
+QString TextOf(const Chord& chord) {
+  if (chord.modifiers & (Qt::ControlModifier | Qt::AltModifier)) return QString();
+  if (chord.key == Qt::Key_Return) return QStringLiteral("\r");
+  if (chord.key == Qt::Key_Backspace) return QStringLiteral("\b");
+  if (chord.key == Qt::Key_Escape) return QStringLiteral("\x1b");
+  if (chord.key < Qt::Key_Space || chord.key > Qt::Key_AsciiTilde) return QString();
+  const QChar typed(static_cast<char16_t>(chord.key));
+  return chord.modifiers & Qt::ShiftModifier ? QString(typed) : QString(typed.toLower());
+}
+
+// A key as a keyboard sends it, with what it types (QTest would type a Shift+letter lower-case).
+void Press(QTest::KeyAction action, QWidget* widget, const Chord& chord) {
+  QTest::sendKeyEvent(action, widget, chord.key, TextOf(chord), chord.modifiers);
+}
+
 // Steps that act on a modal, which must be open for them.
 bool IsModalStep(const ScenarioStep& step) {
   return step.verb == "answer" || step.verb == "dialog" || step.verb == "message";
@@ -188,7 +204,7 @@ class Replay {
       Paste(Focus(), Text(args.at(0)).repeated(times));
     } else if (step.verb == "key" || step.verb == "while-busy") {
       const Chord chord = ChordOf(args.back());
-      QTest::keyClick(Focus(), chord.key, chord.modifiers);
+      Press(QTest::Click, Focus(), chord);
     } else if (step.verb == "hold") {
       Hold(ChordOf(args.at(0)), std::stoi(args.at(1)));
     } else if (step.verb == "menu") {
@@ -325,14 +341,14 @@ class Replay {
   // A press, its repeats while the key is held, then the release. A press that closes the modal
   // it came to repeats at the window once the modal's loop has given it back.
   void Hold(const Chord& chord, int repeats) {
-    QTest::keyPress(Focus(), chord.key, chord.modifiers);
+    Press(QTest::Press, Focus(), chord);
     auto rest = [this, chord, repeats] {
-      const QString text = chord.key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+      const QString text = TextOf(chord);
       for (int i = 0; i < repeats; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, chord.key, chord.modifiers, text, true);
         QApplication::sendEvent(Focus(), &repeat);
       }
-      QTest::keyRelease(Focus(), chord.key, chord.modifiers);
+      Press(QTest::Release, Focus(), chord);
     };
     if (modal_ != nullptr && !modal_->isVisible()) {
       afterModal_ = rest;
@@ -374,7 +390,7 @@ class Replay {
       Paste(box, Text(args.at(1)));
     } else if (what == "key") {
       const Chord chord = ChordOf(args.at(1));
-      QTest::keyClick(box, chord.key, chord.modifiers);
+      Press(QTest::Click, box, chord);
     } else if (what == "enter" || what == "escape") {
       QTest::keyClick(box, what == "enter" ? Qt::Key_Return : Qt::Key_Escape);
     } else if (what == "ok" || (what == "click" && args.at(1) == "ok")) {
