@@ -299,12 +299,15 @@ void WindowDriver::Settle() {
 // have reached the hook once that one has.
 void WindowDriver::DeliverEvents(int mark) {
   if (!ui_->events) return;
-  const bool delivered = PollUntil([mark] {
-    MSG message;
+  const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
+  MSG message;
+  while (settledEvent != mark) {
+    if (GetTickCount64() > deadline) {
+      throw std::runtime_error("the window's events did not arrive in 30 s");
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    return settledEvent == mark;
-  });
-  if (!delivered) throw std::runtime_error("the window's events did not arrive in 30 s");
+  }
 }
 
 int WindowDriver::SoundsHeard() {
