@@ -158,10 +158,13 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
                              DWORD_PTR) {
   switch (message) {
     case WM_GETDLGCODE: {
-      // Enter makes a line break; Tab moves on to the next control.
+      // Enter makes a line break; Tab moves on to the next control. Esc is the window's (which
+      // gives it no meaning): the rich edit control, asked as a dialog's control, would close
+      // its parent on Esc, as a dialog's Annulla would.
       LRESULT code = DefSubclassProc(box, message, wParam, lParam);
       const auto* keyMessage = reinterpret_cast<const MSG*>(lParam);
-      if (keyMessage && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB) {
+      if (keyMessage && keyMessage->message == WM_KEYDOWN &&
+          (keyMessage->wParam == VK_TAB || keyMessage->wParam == VK_ESCAPE)) {
         code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
       }
       return code;

@@ -278,6 +278,7 @@ void WindowDriver::Settle() {
   const ULONGLONG deadline = GetTickCount64() + 120000;
   ULONGLONG again = GetTickCount64() + 2000;
   while (settledMark != mark) {
+    if (!IsWindow(form_)) throw std::runtime_error("the window has closed");
     if (GetTickCount64() > deadline) {
       // Where the keys went instead, for whoever reads the failure.
       const std::u16string front = ClassOf(GetForegroundWindow());
