@@ -55,12 +55,15 @@ void EditOrReport(HWND box, Edit edit) noexcept {
   }
 }
 
-// Typed or pasted, a piece goes in as app/'s passphrase rule leaves it, or not at all.
-void InsertPassphrasePiece(HWND box, SecretU16String piece) {
+// Typed or pasted, a piece goes in as app/'s passphrase rule leaves it, or not at all. A paste is
+// one step of undo of its own, as in every other box: the edit control would take it into the
+// step of an edit just before it at the same place (a delete, say).
+void InsertPassphrasePiece(HWND box, SecretU16String piece, bool ownStep = false) {
   if (!TakePassphrasePiece(piece)) {
     NotifyParent(box, kPassphraseRefused);
     return;
   }
+  if (ownStep) SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
   ReplaceSelection(box, piece.c_str());
 }
 
@@ -125,7 +128,7 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_PASTE:
       EditOrReport(box, [box] {
-        InsertPassphrasePiece(box, ClipboardText<SecretU16String>(GetParent(box)));
+        InsertPassphrasePiece(box, ClipboardText<SecretU16String>(GetParent(box)), true);
       });
       return 0;
     default:

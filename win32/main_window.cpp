@@ -163,15 +163,12 @@ bool TForm1::TakeKey(const MSG& message) {
   for (const FormControl control : kTabOrder) {
     if (Control(control) != message.hwnd) continue;
     bool taken = false;
-    std::optional<FormControl> tabbedTo;
     Handle([&] {
-      const KeyPress press = KeyPressOf(message, control);
-      FormOutcome outcome = model_.KeyPressed(press);
+      FormOutcome outcome = model_.KeyPressed(KeyPressOf(message, control));
       taken = outcome.keyTaken;
-      if (press.key == KeyPress::Key::kTab) tabbedTo = outcome.focus;
       return outcome;
     });
-    if (tabbedTo) ShowKeyboardFocus(form_, Control(*tabbedTo));
+    if (KeyPressOf(message, control).key == KeyPress::Key::kTab) ShowKeyboardFocus(form_);
     return taken;
   }
   return false;

@@ -63,10 +63,12 @@ class Replay {
     // The window runs a command in the click or key that asks for it: what is typed meanwhile
     // waits in the system's queue behind that input.
     std::vector<INPUT> behind;
-    if (index < steps.size() && steps[index].verb == "while-busy") {
-      const std::vector<std::string>& busy = steps[index++].args;
-      behind = busy.size() == 2 && busy[0] == "key" ? WindowDriver::KeyInputs(busy[1])
-                                                    : WindowDriver::TypeInputs(Utf16(busy.at(0)));
+    for (; index < steps.size() && steps[index].verb == "while-busy"; ++index) {
+      const std::vector<std::string>& busy = steps[index].args;
+      const std::vector<INPUT> more = busy.size() == 2 && busy[0] == "key"
+                                          ? WindowDriver::KeyInputs(busy[1])
+                                          : WindowDriver::TypeInputs(Utf16(busy.at(0)));
+      behind.insert(behind.end(), more.begin(), more.end());
     }
     if (!AtAModal(step)) ExpectNoModal(step.line);
     try {
