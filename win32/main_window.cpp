@@ -439,6 +439,10 @@ void TForm1::AskSecondEntry() {
     secondEntry_ = dialog;
     secondEntryNote_.emplace(Note::Place::kBelow);
   };
+  // Its note stays under its box wherever the dialog goes.
+  hooks.moved = [this] {
+    if (secondEntryNote_) secondEntryNote_->FollowControl();
+  };
   hooks.closing = [this] {
     secondEntryNote_.reset();
     secondEntry_ = nullptr;

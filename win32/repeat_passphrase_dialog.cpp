@@ -101,6 +101,9 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
       if (state) state->hooks->closing();
       return FALSE;
+    case WM_MOVE:
+      if (state) state->hooks->moved();
+      return FALSE;
     case WM_COMMAND:
       if (!state) return FALSE;  // before WM_INITDIALOG
       switch (LOWORD(wParam)) {

@@ -20,6 +20,7 @@ inline constexpr int kRepeatedPassphraseBox = 200;
 struct SecondEntryHooks {
   std::function<void(HWND dialog)> opened;  // the dialog is up, its box is empty
   std::function<void()> closing;            // the dialog is going: its windows with it
+  std::function<void()> moved;              // the dialog moved, its box with it
   // Every notification of the box: EN_CHANGE, kPassphraseRefused, kEditFailed.
   std::function<void(WORD code)> boxNotified;
   // A key press in the box, before the dialog's keyboard handling and the box: true when the box
