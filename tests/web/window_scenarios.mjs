@@ -162,7 +162,7 @@ export function commandSeams() {
 // Where a click puts the caret before unit `at` of a box's text, in the viewport: the place
 // measured in a copy of the box's text laid out as the box lays it out (a passphrase box shows one
 // mask character for each unit), a little into the unit after it, on its row's middle.
-function placeIn([selector, at]) {
+export function placeIn([selector, at]) {
   const box = document.querySelector(selector);
   const style = getComputedStyle(box);
   const mirror = document.createElement('div');
@@ -170,8 +170,7 @@ function placeIn([selector, at]) {
     'letterSpacing', 'lineHeight', 'paddingTop', 'paddingLeft', 'paddingRight', 'whiteSpace',
     'overflowWrap', 'wordBreak', 'tabSize']) mirror.style[property] = style[property];
   const oneLine = box instanceof HTMLInputElement;
-  const mask = navigator.userAgent.includes('Firefox') ? '\u25cf' : '\u2022';
-  const value = oneLine && box.type === 'password' ? mask.repeat(box.value.length) : box.value;
+  const value = oneLine && box.type === 'password' ? '\u2022'.repeat(box.value.length) : box.value;
   Object.assign(mirror.style, { position: 'absolute', visibility: 'hidden', top: '0', left: '0',
     border: '0', boxSizing: 'content-box', paddingBottom: '0',
     width: `${box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)}px`,
@@ -184,10 +183,12 @@ function placeIn([selector, at]) {
   const top = marker.offsetTop;
   const { width, height } = marker.getBoundingClientRect();
   mirror.remove();
+  // By the borders' widths: what a text control gives as its clientLeft varies by browser.
   const outer = box.getBoundingClientRect();
-  const rowMiddle = oneLine ? outer.height / 2 - box.clientTop : top + height / 2;
-  return { x: outer.left + box.clientLeft + left - box.scrollLeft + Math.min(2, width / 4),
-    y: outer.top + box.clientTop + rowMiddle - box.scrollTop };
+  const [borderLeft, borderTop] = [parseFloat(style.borderLeftWidth), parseFloat(style.borderTopWidth)];
+  const rowMiddle = oneLine ? outer.height / 2 - borderTop : top + height / 2;
+  return { x: outer.left + borderLeft + left - box.scrollLeft + Math.min(2, width / 4),
+    y: outer.top + borderTop + rowMiddle - box.scrollTop };
 }
 
 // Replays one row through a driver: { evaluate(fn, arg), click(selector), clickAt(x, y, count),
@@ -245,10 +246,11 @@ export async function replay(driver, row) {
     await throughClipboard('ctrl+c', value);
     await press('ctrl+v');
   };
+  let where = '';
   const waitForDialog = async (id) => {
     const deadline = Date.now() + 30000;
     while (!(await driver.evaluate((dialog) => document.getElementById(dialog).open, id))) {
-      if (Date.now() > deadline) throw new Error(`waited 30 s for the ${id} dialog`);
+      if (Date.now() > deadline) throw new Error(`${where}: waited 30 s for the ${id} dialog`);
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
   };
@@ -271,39 +273,54 @@ export async function replay(driver, row) {
     await driver.clickAt(x, y, count);
   };
   // The browser's own context menu cannot be opened and chosen from by script (nor should a real
-  // one pop up under the display the tests share). Its items are acted out as the browser does
-  // them: the focus to the box as a right click gives it, keeping the selection, then the item's
-  // editing command. Annulla and Ripeti send the event the browser sends for them, which the page
-  // must turn into the form model's undo and redo; Incolla sends the paste event with the
-  // clipboard's text, and where the page leaves that paste to the browser, does the browser's part.
+  // one pop up on the display the tests share). Its items are acted out as the browser carries
+  // them out: the focus to the box as a right click gives it, keeping the selection, then the
+  // item's event and what the browser does when the page lets it: Annulla and Ripeti send the
+  // event before an undo or redo, which the page must turn into the form model's; Incolla the paste
+  // event with the clipboard's text, which is put in where the page leaves it to the browser;
+  // Taglia and Copia their event, then the selection (or what the page gave the event) goes to the
+  // clipboard, and a cut deletes it. A password box's menu offers neither Taglia nor Copia.
   const menuItem = async (selector, item) => {
     const held = item === 'Incolla' ? await throughClipboard('ctrl+v') : '';
-    await driver.evaluate(([found, chosen, clipboard]) => {
+    const copied = await driver.evaluate(([found, chosen, clipboard]) => {
       const box = document.querySelector(found);
       box.focus();
       const history = { Annulla: 'historyUndo', Ripeti: 'historyRedo' }[chosen];
+      const clipboardEvent = (type, data) =>
+        box.dispatchEvent(new ClipboardEvent(type, { clipboardData: data, bubbles: true, cancelable: true }));
       if (history !== undefined) {
         box.dispatchEvent(new InputEvent('beforeinput', { inputType: history, bubbles: true, cancelable: true }));
       } else if (chosen === 'Incolla') {
         const data = new DataTransfer();
         data.setData('text/plain', clipboard);
-        const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
-        if (box.dispatchEvent(event)) document.execCommand('insertText', false, clipboard);
+        if (clipboardEvent('paste', data)) document.execCommand('insertText', false, clipboard);
+      } else if (chosen === 'Taglia' || chosen === 'Copia') {
+        const piece = box.value.slice(box.selectionStart, box.selectionEnd);
+        if (box.type === 'password' || piece === '') return null;
+        const data = new DataTransfer();
+        if (!clipboardEvent(chosen === 'Taglia' ? 'cut' : 'copy', data)) return data.getData('text/plain');
+        if (chosen === 'Taglia') document.execCommand('delete');
+        return piece;
       } else {
-        const command = { Taglia: 'cut', Copia: 'copy', Elimina: 'delete', 'Seleziona tutto': 'selectAll' }[chosen];
+        const command = { Elimina: 'delete', 'Seleziona tutto': 'selectAll' }[chosen];
         if (command === undefined) throw new Error(`no menu item ${chosen}`);
         document.execCommand(command);
       }
+      return null;
     }, [selector, item, held]);
+    if (copied !== null) await throughClipboard('ctrl+c', copied);
   };
 
+  // The last step that acted: a modal may stay open after a dialog step only, for keys in it.
+  let acted = null;
   for (const [index, [op, ...args]] of row.steps.entries()) {
-    const where = `step ${index + 1} (${op} ${args.join(' ')})`;
+    where = `step ${index + 1} (${op} ${args.join(' ')})`;
     const next = row.steps[index + 1];
     if (next?.[0] === 'while-busy') await driver.evaluate(() => { window.holdReplies = true; });
-    if (!['answer', 'dialog', 'message', 'while-busy', 'expect'].includes(op)) {
+    if (!['answer', 'dialog', 'message', 'while-busy', 'expect'].includes(op) && acted !== 'dialog') {
       assert.equal((await settled()).dialog, null, `${where}: a dialog no step answers is open`);
     }
+    if (op !== 'expect') acted = op;
     switch (op) {
       case 'click':
         if (args[1] === 'at') {
@@ -320,7 +337,10 @@ export async function replay(driver, row) {
       case 'key': await press(args[0]); break;
       case 'hold': await press(args[0], Number(args[1])); break;
       case 'menu':
-        for (const item of args.slice(1)) await menuItem(selectors[args[0]], item);
+        // Items by their captions, one of which is two words.
+        for (const item of args.slice(1).join(' ').match(/Seleziona tutto|\S+/g)) {
+          await menuItem(selectors[args[0]], item);
+        }
         break;
       case 'answer':
         await waitForDialog('repeat');
