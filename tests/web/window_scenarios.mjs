@@ -132,6 +132,26 @@ export function watchBeepsAndAnnouncements() {
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
+// Run in the page before its scripts: the Ctrl chords that the page left to the browser at one of
+// its boxes and that a desktop browser takes for itself (Ctrl+E the search bar, Ctrl+R a reload,
+// Ctrl+1 a tab, ...; all but the boxes' own A, C, V, X, Y and Z). A headless browser has none of
+// those, so the replay stands in for them: such a chord, left to the browser, fails the step that
+// pressed it, as the focus or the page itself would be gone. Listened to on the window, after every
+// listener of the page.
+export function watchBrowserShortcuts() {
+  const left = [];
+  window.leftToBrowser = () => left.splice(0);
+  addEventListener('keydown', (event) => {
+    const box = event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement ||
+      event.target.id === 'text-view';
+    const letter = /^Key([A-Z])$/.exec(event.code)?.[1];
+    const browsers = letter ? !'ACVXYZ'.includes(letter) : /^Digit\d$/.test(event.code);
+    if (box && event.ctrlKey && !event.altKey && browsers && !event.defaultPrevented) {
+      left.push(`${event.shiftKey ? 'Shift+' : ''}Ctrl+${letter ?? event.key}`);
+    }
+  });
+}
+
 // Run in the page before its scripts: seams for two steps. `holdReplies` keeps the commands'
 // worker's answers until `releaseReplies()`, so that keys are certain to come while a command
 // runs; `failNext` makes the next command's transform fail, as an exhausted worker would.
@@ -405,6 +425,11 @@ export async function replay(driver, row) {
         break;
       }
       default: throw new Error(`${where}: no such step`);
+    }
+    if (['key', 'hold', 'dialog', 'while-busy'].includes(op)) {
+      if (next?.[0] !== 'while-busy') await settled();  // whose command must still run
+      assert.deepEqual(await driver.evaluate(() => window.leftToBrowser()), [],
+        `${where}: the page left these keys to the browser's own shortcuts`);
     }
   }
   assert.equal((await settled()).dialog, null, 'a dialog no step answers is open at the end');

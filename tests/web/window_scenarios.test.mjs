@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engines } from './engines.mjs';
 import { Form, openBrowser, pageUrl } from './support.mjs';
-import { commandSeams, replay, watchBeepsAndAnnouncements, windowScenarios } from './window_scenarios.mjs';
+import {
+  commandSeams, replay, watchBeepsAndAnnouncements, watchBrowserShortcuts, windowScenarios,
+} from './window_scenarios.mjs';
 
 describe('the window scenarios in the page', () => {
   let browser;
@@ -13,6 +15,7 @@ describe('the window scenarios in the page', () => {
     browser = await openBrowser();
     await browser.context.addInitScript(commandSeams);
     await browser.context.addInitScript(watchBeepsAndAnnouncements);
+    await browser.context.addInitScript(watchBrowserShortcuts);
   });
   after(async () => { await browser.close(); });
 
@@ -37,7 +40,7 @@ for (const [name, Engine] of Object.entries(engines)) {
 
     for (const row of windowScenarios()) {
       test(row.name, { skip: row.skip.web ?? row.skip[`web.${name}`] }, async () => {
-        await driver.open(pageUrl, [commandSeams, watchBeepsAndAnnouncements]);
+        await driver.open(pageUrl, [commandSeams, watchBeepsAndAnnouncements, watchBrowserShortcuts]);
         await driver.waitFor('the page to be ready', () => document.documentElement.dataset.ready === 'true');
         await replay(driver, row);
         assert.deepEqual(await driver.problems(), []);
