@@ -261,6 +261,13 @@ export function wireForm(engine, run) {
   async function replayKey(event) {
     const focused = document.activeElement;
     const at = nameOf(focused);
+    if (focused === repeatBox) {
+      // A key before it opened the dialog: the rest go to its box, as they would have.
+      if (!apply(model.secondEntryKeyPressed(keyPress(event, 'passphrase'))).keyTaken) {
+        await actAsBox(repeatBox, event, (piece) => pasteInto(repeatBox, piece));
+      }
+      return;
+    }
     if (at === undefined) return;
     if (apply(model.keyPressed(keyPress(event, at))).keyTaken) return;
     if (focused === view) {
