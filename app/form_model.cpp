@@ -193,6 +193,8 @@ FormOutcome FormModel::SecondEntryAnswered(std::u16string_view passphrase,
   if (encodeGuard_.Confirm(passphrase, repeated)) {
     pending_ = Direction::Encode;
     state_.busy = true;
+    // Back where it was when the dialog opened, whatever the toolkit does on closing it.
+    outcome.focus = state_.focus;
     outcome.transform = Direction::Encode;
     return Stamped(std::move(outcome));
   }
@@ -205,9 +207,12 @@ FormOutcome FormModel::SecondEntryAnswered(std::u16string_view passphrase,
 }
 
 FormOutcome FormModel::SecondEntryCancelled() {
+  if (!state_.secondEntryOpen) return Plain();
   state_.secondEntryOpen = false;
   state_.secondEntryNote.reset();
-  return Plain();
+  FormOutcome outcome = Plain();
+  outcome.focus = state_.focus;
+  return outcome;
 }
 
 FormOutcome FormModel::SecondEntryEdited() {
@@ -347,6 +352,11 @@ FormOutcome FormModel::MoveFocus(FormControl from, bool backwards) {
   state_.focus = kTabOrder[at];
   FormOutcome outcome = Plain();
   outcome.focus = kTabOrder[at];
+  // A one-line box reached by Tab is selected whole, to be typed over, as every platform's are;
+  // the text box keeps its caret.
+  if (kTabOrder[at] == FormControl::kPassphraseBox) {
+    outcome.selection = Selection{FormBox::kPassphraseBox, 0, passphraseLength_};
+  }
   return outcome;
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "app/window_messages.h"
 
@@ -92,6 +95,64 @@ TEST(FormModel, ATransformThatThrowsShowsTheFailureMessage) {
   EXPECT_EQ(outcome.message, WithFullStop(std::u16string(kUnexpectedFailureText)));
   EXPECT_FALSE(outcome.text);
   EXPECT_TRUE(model.Pressed(Command::kDecode).transform);  // the window goes on
+}
+
+// Every outcome carries the whole window as it stands after the action, so that a view can draw
+// it alone; random runs of every action check that none answers with a stale state.
+TEST(FormModel, EveryOutcomeCarriesTheWindowAsItStands) {
+  FormModel model;
+  std::mt19937 random(36);
+  const auto any = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  const auto control = [&any] { return kTabOrder[static_cast<std::size_t>(any(5))]; };
+  const auto key = [&any, &control] {
+    KeyPress press = Key(static_cast<KeyPress::Key>(any(10)), u"acdekvxyz"[any(9)], control());
+    press.alt = any(4) == 0;
+    press.ctrl = any(3) == 0;
+    press.shift = any(3) == 0;
+    press.autoRepeat = any(4) == 0;
+    return press;
+  };
+  TransformResult malformed;
+  malformed.textLength = 3;
+  malformed.malformed.count = 1;
+  malformed.malformed.first.push_back(1);
+  const std::vector<std::function<FormOutcome()>> actions = {
+      [&] { return model.PassphraseEdited(static_cast<std::size_t>(any(3))); },
+      [&] { return model.PassphraseRefused(); },
+      [&] { return model.TextEdited(static_cast<std::size_t>(any(3))); },
+      [&] { return model.Pressed(static_cast<Command>(any(3))); },
+      [&] { return model.SecondEntryAnswered(u"ab", any(2) == 0 ? u"ab" : u"a"); },
+      [&] { return model.SecondEntryCancelled(); },
+      [&] { return model.SecondEntryEdited(); },
+      [&] { return model.SecondEntryRefused(); },
+      [&] { return model.SecondEntryNoteClicked(); },
+      [&] { return model.SecondEntryKeyPressed(key()); },
+      [&] { return model.FocusMoved(control()); },
+      [&] { return model.NoteClicked(any(2) == 0 ? FormBox::kTextBox : FormBox::kPassphraseBox); },
+      [&] { return model.UndoAsked(FormBox::kTextBox); },
+      [&] { return model.KeyPressed(key()); },
+      [&] { return model.TransformFinished(malformed); },
+      [&] { return model.Failed(); },
+      [&] { return model.Opened(); },
+  };
+  model.Opened();
+  for (int step = 0; step < 5000; ++step) {
+    const int action = any(static_cast<int>(actions.size()));
+    const FormOutcome outcome = actions[static_cast<std::size_t>(action)]();
+    ASSERT_EQ(outcome.state, model.State()) << "step " << step << ", action " << action;
+    const WindowState& state = outcome.state;
+    ASSERT_TRUE(!state.secondEntryNote || state.secondEntryOpen) << "step " << step;
+    ASSERT_FALSE(state.busy && state.secondEntryOpen) << "step " << step;
+    ASSERT_EQ(outcome.transform.has_value() && outcome.state.busy, outcome.transform.has_value())
+        << "step " << step;
+    if (outcome.announce) {
+      ASSERT_TRUE(outcome.announce == state.passphraseNote || outcome.announce == state.textNote ||
+                  outcome.announce == state.secondEntryNote)
+          << "step " << step;
+    }
+  }
 }
 
 }  // namespace
