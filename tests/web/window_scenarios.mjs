@@ -393,7 +393,8 @@ export async function replay(driver, row) {
         assert.equal(await driver.evaluate(() => document.documentElement.dataset.busy), 'true', where);
         if (args[0] === 'key') await press(args[1]);
         else await typeText(args[0]);
-        await driver.evaluate(() => window.releaseReplies());
+        // The command ends after the last of the keys pressed while it runs.
+        if (next?.[0] !== 'while-busy') await driver.evaluate(() => window.releaseReplies());
         break;
       case 'fail-next': await driver.evaluate(() => { window.failNext = true; }); break;
       case 'expect': {

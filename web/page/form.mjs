@@ -43,9 +43,23 @@ function keyPress(event, at) {
     shift: event.shiftKey, repeat: event.repeat, at };
 }
 
+// A modal opened over the form: Chromium gives the focus back to the box that had it when the
+// modal closes, but puts its caret at the start. The box's selection is kept here, and
+// `restoreSelection` puts it back as soon as the modal has closed, before the model's outcome.
+let restoreSelection = () => {};
+function showModal(dialog) {
+  const box = document.activeElement;
+  const { selectionStart: start, selectionEnd: end, selectionDirection: direction } = box ?? {};
+  restoreSelection = () => {
+    restoreSelection = () => {};
+    if (typeof start === 'number' && document.activeElement === box) box.setSelectionRange(start, end, direction);
+  };
+  dialog.showModal();
+}
+
 function showMessage(message) {
   byId('failure-text').textContent = message;
-  failureDialog.showModal();
+  showModal(failureDialog);
   byId('failure-ok').focus();
 }
 
@@ -214,13 +228,16 @@ export function wireForm(engine, run) {
     } else if (outcome.message !== undefined) {
       // The browser gives the focus back when the message closes, but not the selection.
       showMessage(outcome.message);
-      failureDialog.addEventListener('close', placeFocus, { once: true });
+      failureDialog.addEventListener('close', () => {
+        restoreSelection();
+        placeFocus();
+      }, { once: true });
     } else if (outcome.askSecondEntry) {
       repeatBox.value = '';
       resetRepeatBox();
       repeatDialog.returnValue = '';
       dialogAnswered = false;
-      repeatDialog.showModal();
+      showModal(repeatDialog);
       repeatBox.focus();
     }
     if (outcome.transform !== undefined) transform(outcome.transform);
@@ -234,6 +251,7 @@ export function wireForm(engine, run) {
     if (!repeatDialog.open) return;
     const repeated = repeatBox.value;
     closeDialog(value);
+    restoreSelection();
     apply(value === 'ok' ? model.secondEntryAnswered(passphrase.value, repeated)
                          : model.secondEntryCancelled());
   }
@@ -319,6 +337,7 @@ export function wireForm(engine, run) {
     dialogAnswered = true;
     const repeated = repeatBox.value;
     repeatBox.value = '';
+    restoreSelection();
     apply(repeatDialog.returnValue === 'ok' ? model.secondEntryAnswered(passphrase.value, repeated)
                                             : model.secondEntryCancelled());
   });
