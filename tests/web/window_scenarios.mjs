@@ -306,8 +306,12 @@ export async function replay(driver, row) {
       const box = document.querySelector(found);
       box.focus();
       const history = { Annulla: 'historyUndo', Ripeti: 'historyRedo' }[chosen];
-      const clipboardEvent = (type, data) =>
-        box.dispatchEvent(new ClipboardEvent(type, { clipboardData: data, bubbles: true, cancelable: true }));
+      // The data as the browser's own event carries it (Firefox leaves a script's event without).
+      const clipboardEvent = (type, data) => {
+        const event = new ClipboardEvent(type, { clipboardData: data, bubbles: true, cancelable: true });
+        Object.defineProperty(event, 'clipboardData', { value: data });
+        return box.dispatchEvent(event);
+      };
       if (history !== undefined) {
         box.dispatchEvent(new InputEvent('beforeinput', { inputType: history, bubbles: true, cancelable: true }));
       } else if (chosen === 'Incolla') {

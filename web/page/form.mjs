@@ -34,11 +34,13 @@ const namedKeys = { Enter: 'enter', ' ': 'space', Tab: 'tab', Delete: 'delete', 
 // it (Ctrl+Z is the key marked Z on a German or French keyboard too); where the layout gives no
 // Latin letter (Cyrillic, or Option on a Mac), the letter at its place on a US keyboard. Any other
 // key that types one character (a digit, a sign) is a character key; the rest are the control's.
+// WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) Unidentified: its code still says which key it is.
 function keyPress(event, at) {
   const letter = (/^[a-z]$/i.test(event.key) ? event.key : /^Key([A-Z])$/.exec(event.code)?.[1])
     ?.toLowerCase();
-  const key = letter ? 'letter' : namedKeys[event.key] ??
-    (/^.$/u.test(event.key) || /^(Digit|Numpad)\d$/.test(event.code) ? 'character' : 'other');
+  const name = event.key === 'Unidentified' ? event.code : event.key;
+  const key = letter ? 'letter' : namedKeys[name] ??
+    (/^.$/u.test(name) || /^(Digit|Numpad)\d$/.test(event.code) ? 'character' : 'other');
   return { key, letter: letter ?? '', alt: event.altKey, ctrl: event.ctrlKey || event.metaKey,
     shift: event.shiftKey, repeat: event.repeat, at };
 }
@@ -302,6 +304,7 @@ export function wireForm(engine, run) {
     const data = new DataTransfer();
     data.setData('text/plain', piece);
     const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });  // Firefox drops a script's
     if (box.dispatchEvent(event)) document.execCommand('insertText', false, piece);
   }
 
