@@ -55,12 +55,15 @@ void EditOrReport(HWND box, Edit edit) noexcept {
   }
 }
 
-// Typed or pasted, a piece goes in as app/'s passphrase rule leaves it, or not at all.
-void InsertPassphrasePiece(HWND box, SecretU16String piece) {
+// Typed or pasted, a piece goes in as app/'s passphrase rule leaves it, or not at all. A paste is
+// one step of undo of its own, as in every other box: the edit control would take it into the
+// step of an edit just before it at the same place (a delete, say).
+void InsertPassphrasePiece(HWND box, SecretU16String piece, bool ownStep = false) {
   if (!TakePassphrasePiece(piece)) {
     NotifyParent(box, kPassphraseRefused);
     return;
   }
+  if (ownStep) SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
   ReplaceSelection(box, piece.c_str());
 }
 
@@ -88,10 +91,6 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
                                    DWORD_PTR undone) {
   switch (message) {
     case WM_CHAR:
-      if (wParam == 0x01) {  // Ctrl+A, which some edit controls do not take
-        SelectAll(box);
-        return 0;
-      }
       if (!IsCommandCharacter(wParam)) {
         EditOrReport(box, [box, wParam] {
           InsertPassphrasePiece(box, SecretU16String(1, static_cast<char16_t>(wParam)));
@@ -120,7 +119,8 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
       ShowEditMenu(box, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_KEYDOWN:
-      // Shift+Insert pastes without a WM_PASTE of its own in some edit controls.
+      // Shift+Insert pastes without a WM_PASTE of its own in some edit controls, and so around the
+      // passphrase rule. Which keys reach the box is the model's.
       if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
         SendMessageW(box, WM_PASTE, 0, 0);
         return 0;
@@ -128,7 +128,7 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_PASTE:
       EditOrReport(box, [box] {
-        InsertPassphrasePiece(box, ClipboardText<SecretU16String>(GetParent(box)));
+        InsertPassphrasePiece(box, ClipboardText<SecretU16String>(GetParent(box)), true);
       });
       return 0;
     default:
@@ -137,17 +137,8 @@ LRESULT CALLBACK PassphraseBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
-// The keys with Ctrl that the text box takes: editing, moving and selecting. The rich edit control
-// gives the others a meaning of its own in plain text too (Ctrl+E centres every line, Ctrl+5 spaces
-// them, Ctrl+Shift+Z undoes), which no plain text box has. Ctrl with Alt is AltGr, which types.
-bool IsTextBoxControlKey(WPARAM key) {
-  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return true;
-  const bool letterOrSign = (key >= '0' && key <= 'Z') || (key >= VK_OEM_1 && key <= VK_OEM_102);
-  return !letterOrSign || key == 'A' || key == 'C' || key == 'X' || key == 'V' || key == 'Z' ||
-         key == 'Y';
-}
-
-// Ctrl+V and Shift+Insert, which the rich edit control would handle without a WM_PASTE.
+// Ctrl+V and Shift+Insert, which the rich edit control would handle without a WM_PASTE, and so
+// without the line breaks made its own (PasteText). Which keys reach the box is the model's.
 bool IsPasteKey(WPARAM key) {
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -170,10 +161,13 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
                              DWORD_PTR) {
   switch (message) {
     case WM_GETDLGCODE: {
-      // Enter makes a line break; Tab moves on to the next control.
+      // Enter makes a line break; Tab moves on to the next control. Esc is the window's (which
+      // gives it no meaning): the rich edit control, asked as a dialog's control, would close
+      // its parent on Esc, as a dialog's Annulla would.
       LRESULT code = DefSubclassProc(box, message, wParam, lParam);
       const auto* keyMessage = reinterpret_cast<const MSG*>(lParam);
-      if (keyMessage && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB) {
+      if (keyMessage && keyMessage->message == WM_KEYDOWN &&
+          (keyMessage->wParam == VK_TAB || keyMessage->wParam == VK_ESCAPE)) {
         code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
       }
       return code;
@@ -183,7 +177,6 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         SendMessageW(box, WM_PASTE, 0, 0);
         return 0;
       }
-      if (!IsTextBoxControlKey(wParam)) return 0;
       break;
     case WM_PASTE:
       EditOrReport(box, [box] { PasteText(box); });

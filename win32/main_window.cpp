@@ -13,8 +13,10 @@
 
 #include "app/window_messages.h"
 #include "win32/accessible_name.h"
+#include "win32/beep.h"
 #include "win32/edit_boxes.h"
 #include "win32/failure_box.h"
+#include "win32/focus_report.h"
 #include "win32/keyboard_focus.h"
 #include "win32/repeat_passphrase_dialog.h"
 #include "win32/resource.h"
@@ -71,13 +73,19 @@ HWND CreateControl(HWND parent, ControlId id, const wchar_t* className, std::u16
   return control;
 }
 
-// A key press as the model takes it, from a key message and the keys held with it.
+// A key press as the model takes it, from a key message and the keys held with it. A key that an
+// input method or the touch keyboard sends (VK_PROCESSKEY, VK_PACKET) is kOther: the box's own.
 KeyPress KeyPressOf(const MSG& message, FormControl at) {
   KeyPress press;
   const auto key = static_cast<WORD>(message.wParam);
+  const bool sign = (key >= VK_OEM_1 && key <= VK_OEM_3) || (key >= VK_OEM_4 && key <= VK_OEM_8) ||
+                    key == VK_OEM_102;
+  const bool numberPad = key >= VK_NUMPAD0 && key <= VK_DIVIDE;
   if (key >= 'A' && key <= 'Z') {
     press.key = KeyPress::Key::kLetter;
     press.letter = static_cast<char16_t>(u'a' + (key - 'A'));
+  } else if ((key >= '0' && key <= '9') || sign || numberPad) {
+    press.key = KeyPress::Key::kCharacter;
   } else if (key == VK_RETURN) {
     press.key = KeyPress::Key::kEnter;
   } else if (key == VK_SPACE) {
@@ -88,6 +96,10 @@ KeyPress KeyPressOf(const MSG& message, FormControl at) {
     press.key = KeyPress::Key::kDelete;
   } else if (key == VK_INSERT) {
     press.key = KeyPress::Key::kInsert;
+  } else if (key == VK_BACK) {
+    press.key = KeyPress::Key::kBackspace;
+  } else if (key == VK_ESCAPE) {
+    press.key = KeyPress::Key::kEscape;
   }
   press.alt = GetKeyState(VK_MENU) < 0;
   press.ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -151,15 +163,12 @@ bool TForm1::TakeKey(const MSG& message) {
   for (const FormControl control : kTabOrder) {
     if (Control(control) != message.hwnd) continue;
     bool taken = false;
-    std::optional<FormControl> tabbedTo;
     Handle([&] {
-      const KeyPress press = KeyPressOf(message, control);
-      FormOutcome outcome = model_.KeyPressed(press);
+      FormOutcome outcome = model_.KeyPressed(KeyPressOf(message, control));
       taken = outcome.keyTaken;
-      if (press.key == KeyPress::Key::kTab) tabbedTo = outcome.focus;
       return outcome;
     });
-    if (tabbedTo) ShowKeyboardFocus(form_, Control(*tabbedTo));
+    if (KeyPressOf(message, control).key == KeyPress::Key::kTab) ShowKeyboardFocus(form_);
     return taken;
   }
   return false;
@@ -178,6 +187,7 @@ void TForm1::CreateControls() {
                           WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON);
   Button3 = CreateControl(form_, kButton3, WC_BUTTONW, kClearCaption, WS_TABSTOP | BS_PUSHBUTTON);
   SetAccessibleName(Button3, std::u16string(kClearName));
+  for (const FormControl control : kTabOrder) ReportFocus(Control(control));
 }
 
 void TForm1::ApplyDpi(UINT dpi) {
@@ -264,17 +274,16 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       passphraseNote_.FollowControl();
       textNote_.FollowControl();
       return 0;
-    case WM_ACTIVATE:
-      // The window keeps the focus where it was when the user comes back to it; its notes, which
-      // stand over every window, stand aside meanwhile.
-      passphraseNote_.StandAside(LOWORD(wParam) == WA_INACTIVE);
-      textNote_.StandAside(LOWORD(wParam) == WA_INACTIVE);
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        focused_ = GetFocus();
-      } else if (focused_ && IsWindow(focused_) && IsChild(form_, focused_)) {
-        SetFocus(focused_);
-      }
+    case WM_ACTIVATE: {
+      // The window gives the focus back to the control that the model last knew it in when the
+      // user comes back to it; its notes, which stand over every window, stand aside meanwhile.
+      const bool inactive = LOWORD(wParam) == WA_INACTIVE;
+      passphraseNote_.StandAside(inactive);
+      textNote_.StandAside(inactive);
+      HWND focus = Control(model_.State().focus);
+      if (!inactive && HIWORD(wParam) == 0 && IsWindowEnabled(focus)) SetFocus(focus);
       return 0;
+    }
     case WM_CLOSE:
       DestroyWindow(form_);
       return 0;
@@ -287,6 +296,15 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::HandleCommand(HWND control, UINT code) {
+  if (code == kFocusTaken) {
+    const FormControl taken = control == Button1          ? FormControl::kEncodeButton
+                              : control == Button2        ? FormControl::kDecodeButton
+                              : control == Button3        ? FormControl::kClearButton
+                              : control == CPassphraseBox ? FormControl::kPassphraseBox
+                                                          : FormControl::kTextBox;
+    Handle([this, taken] { return model_.FocusMoved(taken); });
+    return;
+  }
   if (code == BN_CLICKED) {
     if (control == Button1) Handle([this] { return model_.Pressed(Command::kEncode); });
     if (control == Button2) Handle([this] { return model_.Pressed(Command::kDecode); });
@@ -338,16 +356,7 @@ void TForm1::Handle(Action action) {
 
 void TForm1::Apply(const FormOutcome& outcome) {
   ApplyText(outcome);
-  EnableWindow(Button1, outcome.buttons.button1Enabled);
-  EnableWindow(Button2, outcome.buttons.button2Enabled);
-  const auto applyNote = [this](Note& note, HWND box, const NoteChange& change, FormBox which) {
-    if (change.kind == NoteChange::Kind::kHide) note.Hide();
-    if (change.kind != NoteChange::Kind::kShow) return;
-    note.Show(box, change.text,
-              [this, which] { Handle([this, which] { return model_.NoteClicked(which); }); });
-  };
-  applyNote(passphraseNote_, CPassphraseBox, outcome.passphraseNote, FormBox::kPassphraseBox);
-  applyNote(textNote_, CStrings, outcome.textNote, FormBox::kTextBox);
+  DrawState(outcome.state);
   if (outcome.history != FormOutcome::History::kNone) {
     HWND box = outcome.historyBox == FormBox::kTextBox ? CStrings : CPassphraseBox;
     SendMessageW(box, outcome.history == FormOutcome::History::kUndo ? EM_UNDO : EM_REDO, 0, 0);
@@ -355,9 +364,52 @@ void TForm1::Apply(const FormOutcome& outcome) {
   if (outcome.typeLineBreak) TypeLineBreak(CStrings);
   if (outcome.selection) ApplySelection(*outcome.selection);
   if (outcome.focus) SetFocus(Control(*outcome.focus));
-  if (outcome.beep) MessageBeep(MB_OK);
+  if (outcome.beep) Beep(secondEntry_ ? secondEntry_ : form_);
+  if (outcome.announce) Announce(*outcome.announce);
+  if (secondEntry_ && !outcome.state.secondEntryOpen) {
+    CloseSecondEntry(secondEntry_);
+  } else if (secondEntry_ && outcome.closeSecondEntry != FormOutcome::DialogClose::kNone) {
+    // As a click on the button would.
+    const int button =
+        outcome.closeSecondEntry == FormOutcome::DialogClose::kConfirm ? IDOK : IDCANCEL;
+    SendMessageW(secondEntry_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(secondEntry_, button)));
+  }
   if (outcome.message) ShowMessage(form_, *outcome.message);
   if (outcome.askSecondEntry) AskSecondEntry();
+}
+
+void TForm1::DrawState(const WindowState& state) {
+  EnableWindow(Button1, state.buttons.button1Enabled);
+  EnableWindow(Button2, state.buttons.button2Enabled);
+  DrawNote(passphraseNote_, CPassphraseBox, state.passphraseNote,
+           [this] { return model_.NoteClicked(FormBox::kPassphraseBox); });
+  DrawNote(textNote_, CStrings, state.textNote,
+           [this] { return model_.NoteClicked(FormBox::kTextBox); });
+  if (secondEntryNote_) {
+    DrawNote(*secondEntryNote_, GetDlgItem(secondEntry_, kRepeatedPassphraseBox),
+             state.secondEntryNote, [this] { return model_.SecondEntryNoteClicked(); });
+  }
+}
+
+void TForm1::DrawNote(Note& note, HWND control, const std::optional<std::u16string>& text,
+                      const std::function<FormOutcome()>& clicked) {
+  if (!text) {
+    note.Hide();
+  } else if (note.Control() != control || note.Text() != *text) {
+    note.Show(control, *text, [this, clicked] { Handle(clicked); });
+  }
+}
+
+// The note that has just appeared with that text; the dialog's first, which is in front.
+void TForm1::Announce(const std::u16string& text) const {
+  for (const Note* note :
+       {secondEntryNote_ ? &*secondEntryNote_ : nullptr, &passphraseNote_, &textNote_}) {
+    if (note && note->Control() && note->Text() == text) {
+      note->Announce();
+      return;
+    }
+  }
 }
 
 // The commands work on lines, never on display rows, so the text is read as it is. The new text
@@ -382,17 +434,35 @@ void TForm1::ApplySelection(const Selection& selection) {
 }
 
 void TForm1::AskSecondEntry() {
-  SecondEntry entry = AskPassphraseAgain(form_, [this](SecondEntryEvent event) {
-    switch (event) {
-      case SecondEntryEvent::kEdited:
-        return model_.SecondEntryEdited();
-      case SecondEntryEvent::kRefused:
-        return model_.SecondEntryRefused();
-      case SecondEntryEvent::kNoteClicked:
-        break;
-    }
-    return model_.SecondEntryNoteClicked();
-  });
+  SecondEntryHooks hooks;
+  hooks.opened = [this](HWND dialog) {
+    secondEntry_ = dialog;
+    secondEntryNote_.emplace(Note::Place::kBelow);
+  };
+  // Its note stays under its box wherever the dialog goes.
+  hooks.moved = [this] {
+    if (secondEntryNote_) secondEntryNote_->FollowControl();
+  };
+  hooks.closing = [this] {
+    secondEntryNote_.reset();
+    secondEntry_ = nullptr;
+  };
+  hooks.boxNotified = [this](WORD code) {
+    if (code == EN_CHANGE) Handle([this] { return model_.SecondEntryEdited(); });
+    if (code == kPassphraseRefused) Handle([this] { return model_.SecondEntryRefused(); });
+    if (code == kEditFailed) Handle([this] { return model_.Failed(); });
+  };
+  hooks.keyPressed = [this](const MSG& message) {
+    bool taken = false;
+    Handle([&] {
+      FormOutcome outcome =
+          model_.SecondEntryKeyPressed(KeyPressOf(message, FormControl::kPassphraseBox));
+      taken = outcome.keyTaken;
+      return outcome;
+    });
+    return taken;
+  };
+  SecondEntry entry = AskPassphraseAgain(form_, hooks);
   switch (entry.end) {
     case SecondEntry::End::kConfirmed:
       Handle([&] {
@@ -403,6 +473,8 @@ void TForm1::AskSecondEntry() {
     case SecondEntry::End::kCancelled:
       Handle([this] { return model_.SecondEntryCancelled(); });
       break;
+    case SecondEntry::End::kClosed:
+      break;  // the model closed it
     case SecondEntry::End::kFailed:
       Handle([this] { return model_.Failed(); });
       break;

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/form_model.h"
@@ -59,6 +61,11 @@ class TForm1 {
   template <typename Action>
   void Handle(Action action);
   void Apply(const FormOutcome& outcome);
+  // The window as the model knows it: the buttons and the notes (the dialog's while it is open).
+  void DrawState(const WindowState& state);
+  void DrawNote(Note& note, HWND control, const std::optional<std::u16string>& text,
+                const std::function<FormOutcome()>& clicked);
+  void Announce(const std::u16string& text) const;
   void ApplyText(const FormOutcome& outcome);
   void ApplySelection(const Selection& selection);
   void AskSecondEntry();
@@ -78,7 +85,9 @@ class TForm1 {
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   Note passphraseNote_{Note::Place::kBelow};
   Note textNote_{Note::Place::kOverLowerEdge};
-  HWND focused_ = nullptr;  // the control that has the focus back when the window does
+  // The second-entry dialog and its note, while it is open.
+  HWND secondEntry_ = nullptr;
+  std::optional<Note> secondEntryNote_;
 };
 
 }  // namespace velorna::win32

@@ -99,9 +99,13 @@ void Note::Show(HWND control, std::u16string_view text, std::function<void()> cl
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, place.right - place.left);
   FollowControl();
   SendMessageW(tooltip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Note::Announce() const {
   // A screen reader reads the balloon's name, which is its text. Showing it is an event of its
   // own on Windows, but one that readers pass over for a tooltip unless asked to read them.
-  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, tooltip_, OBJID_CLIENT, CHILDID_SELF);
+  if (control_)
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, tooltip_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The balloon's stem points at the middle of the control's lower edge, the balloon below it; over

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A note on a control: a balloon that says what just happened without stopping the user (a refused
 // passphrase character, lines that were not cipher text), under the control or over its lower
-// edge. A screen reader announces it each time it shows: the balloon is a live region whose name
-// is the note's text (the mark needs the window's thread in a COM apartment). It follows its
+// edge. A screen reader announces it when told to: the balloon is a live region whose name is the
+// note's text (the mark needs the window's thread in a COM apartment). It follows its
 // window when that moves, and stands aside while another window is in front.
 #pragma once
 
@@ -27,6 +27,8 @@ class Note {
   // clicked.
   void Show(HWND control, std::u16string_view text, std::function<void()> clicked = {});
   void Hide();
+  // Tells a screen reader of the note shown, as a change of its live region.
+  void Announce() const;
   // Puts the balloon back on its control after the window moved.
   void FollowControl();
   // Takes the balloon off the screen while the window is inactive, and back.

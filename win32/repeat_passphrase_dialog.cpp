@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/window_messages.h"
+#include "win32/box_notifications.h"
 #include "win32/edit_boxes.h"
-#include "win32/note.h"
 
 namespace velorna::win32 {
 namespace {
@@ -62,47 +62,54 @@ class DialogTemplate {
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 
-// A result of DialogBoxIndirectParamW clear of IDOK and IDCANCEL.
+// Results of DialogBoxIndirectParamW clear of IDOK and IDCANCEL.
 constexpr INT_PTR kFailedEnd = 0x7F;
+constexpr INT_PTR kClosedEnd = 0x7E;
 
 struct DialogState {
   SecretU16String repeated;
-  Note* note = nullptr;
-  const SecondEntryHandler* handle = nullptr;
+  const SecondEntryHooks* hooks = nullptr;
+  HWND box = nullptr;
 };
 
-// Hands an event to the model and draws its answer: the note under the box, and the beep. Nothing
-// may unwind through the dialog's procedure: a failure ends the dialog, for the window to report.
-void HandEvent(HWND dialog, DialogState& state, SecondEntryEvent event) {
-  try {
-    const FormOutcome outcome = (*state.handle)(event);
-    const NoteChange& note = outcome.secondEntryNote;
-    if (note.kind == NoteChange::Kind::kHide) state.note->Hide();
-    if (note.kind == NoteChange::Kind::kShow) {
-      state.note->Show(GetDlgItem(dialog, kRepeatedPassphraseBox), note.text, [dialog, &state] {
-        HandEvent(dialog, state, SecondEntryEvent::kNoteClicked);
-      });
-    }
-    if (outcome.beep) MessageBeep(MB_OK);
-  } catch (...) {
-    EndDialog(dialog, kFailedEnd);
+// The dialog open on this thread, for its keyboard filter.
+thread_local DialogState* openDialog = nullptr;
+
+// The dialog's own loop hands every message to IsDialogMessageW, which turns Enter and Esc into
+// OK and Annulla before the box sees them; its message filter comes first, as the form's loop
+// hands a key to the model first.
+LRESULT CALLBACK FilterBoxKeys(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && openDialog && message->hwnd == openDialog->box &&
+      (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+      openDialog->hooks->keyPressed(*message)) {
+    return TRUE;
   }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG:
+      state = reinterpret_cast<DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      MakePassphraseBox(GetDlgItem(dialog, kRepeatedPassphraseBox));
+      state->box = GetDlgItem(dialog, kRepeatedPassphraseBox);
+      MakePassphraseBox(state->box);
+      state->hooks->opened(dialog);
       return TRUE;  // the focus goes to the box, the first control with a tab stop
+    case WM_DESTROY:
+      if (state) state->hooks->closing();
+      return FALSE;
+    case WM_MOVE:
+      if (state) state->hooks->moved();
+      return FALSE;
     case WM_COMMAND:
       if (!state) return FALSE;  // before WM_INITDIALOG
       switch (LOWORD(wParam)) {
         case IDOK:
           try {
-            state->repeated =
-                WindowText<SecretU16String>(GetDlgItem(dialog, kRepeatedPassphraseBox));
+            state->repeated = WindowText<SecretU16String>(state->box);
             EndDialog(dialog, IDOK);
           } catch (...) {
             EndDialog(dialog, kFailedEnd);
@@ -111,30 +118,20 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case IDCANCEL:
           EndDialog(dialog, IDCANCEL);
           return TRUE;
-        case kRepeatedPassphraseBox: {
-          const auto box = reinterpret_cast<HWND>(lParam);
+        case kRepeatedPassphraseBox:
           switch (HIWORD(wParam)) {
-            case EN_CHANGE:
-              HandEvent(dialog, *state, SecondEntryEvent::kEdited);
-              break;
-            case kPassphraseRefused:
-              HandEvent(dialog, *state, SecondEntryEvent::kRefused);
-              break;
-            case kEditFailed:
-              EndDialog(dialog, kFailedEnd);
-              break;
             // The box's own history: the model keeps none for the dialog.
             case kUndoAsked:
-              SendMessageW(box, EM_UNDO, 0, 0);
+              SendMessageW(state->box, EM_UNDO, 0, 0);
               break;
             case kRedoAsked:
-              SendMessageW(box, EM_REDO, 0, 0);
+              SendMessageW(state->box, EM_REDO, 0, 0);
               break;
             default:
+              state->hooks->boxNotified(HIWORD(wParam));
               break;
           }
           return TRUE;
-        }
         default:
           return FALSE;
       }
@@ -145,7 +142,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-SecondEntry AskPassphraseAgain(HWND owner, const SecondEntryHandler& handle) {
+SecondEntry AskPassphraseAgain(HWND owner, const SecondEntryHooks& hooks) {
   DialogTemplate dialog(kRepeatPassphraseTitle, 186, 62, 4);
   dialog.AddItem(kStatic, kRepeatPassphraseLabel, -1, SS_LEFT | SS_NOPREFIX, 7, 7, 172, 9);
   dialog.AddItem(kEdit, u"", kRepeatedPassphraseBox,
@@ -153,20 +150,32 @@ SecondEntry AskPassphraseAgain(HWND owner, const SecondEntryHandler& handle) {
   dialog.AddItem(kButton, kConfirmCaption, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 75, 41, 50, 14);
   dialog.AddItem(kButton, kCancelCaption, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 129, 41, 50, 14);
 
-  Note note(Note::Place::kBelow);
   DialogState state;
-  state.note = &note;
-  state.handle = &handle;
+  state.hooks = &hooks;
+  DialogState* const outer = std::exchange(openDialog, &state);
+  HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, FilterBoxKeys, nullptr, GetCurrentThreadId());
+  if (!filter) {
+    openDialog = outer;
+    return {SecondEntry::End::kFailed, {}};
+  }
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                  DialogProc, reinterpret_cast<LPARAM>(&state));
+  UnhookWindowsHookEx(filter);
+  openDialog = outer;
   SecondEntry entry;
   if (result == IDOK) {
     entry.end = SecondEntry::End::kConfirmed;
     entry.repeated = std::move(state.repeated);
+  } else if (result == kClosedEnd) {
+    entry.end = SecondEntry::End::kClosed;
   } else if (result != IDCANCEL) {
     entry.end = SecondEntry::End::kFailed;  // kFailedEnd, or the dialog could not be made
   }
   return entry;
+}
+
+void CloseSecondEntry(HWND dialog) {
+  EndDialog(dialog, kClosedEnd);
 }
 
 }  // namespace velorna::win32

@@ -2,14 +2,17 @@
 #include "tests/win32/window_driver.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <atomic>
 #include <cstring>
 #include <cwctype>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "win32/edit_boxes.h"
@@ -49,6 +52,54 @@ std::atomic<int> buttonsReleased{0};
 // Where the last pointer move that the window's thread took from its queue was, on the screen.
 std::atomic<LONG> lastMoveX{-1}, lastMoveY{-1};
 
+// An event of the application's own range, which nothing else raises: raised by the window's
+// thread as it takes each settle key, so that once it reaches the test's hook every event the
+// window raised before has too.
+constexpr DWORD kSettledEvent = EVENT_AIA_START + 1;
+
+// What accessibility clients heard from the window's thread, as a screen reader's hook hears it.
+std::atomic<DWORD> windowThread{0};
+std::atomic<int> settledEvent{-1};  // the number of the last settle key whose event arrived
+std::mutex heardLock;
+int soundsHeard = 0;                     // EVENT_SYSTEM_SOUND
+std::optional<std::u16string> lastTold;  // the name of the last live region that changed
+
+// The name a reader speaks for the object of an event, as it asks for it.
+std::u16string NameFromEvent(HWND window, LONG object, LONG child) {
+  IAccessible* accessible = nullptr;
+  VARIANT which;
+  VariantInit(&which);
+  if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
+                                       static_cast<DWORD>(child), &accessible, &which))) {
+    return u"<no accessible object>";
+  }
+  BSTR name = nullptr;
+  std::u16string text = u"<no name>";
+  if (accessible->get_accName(which, &name) == S_OK && name) {
+    text.assign(reinterpret_cast<const char16_t*>(name), SysStringLen(name));
+    SysFreeString(name);
+  }
+  VariantClear(&which);
+  accessible->Release();
+  return text;
+}
+
+void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (event == kSettledEvent) {
+    settledEvent = static_cast<int>(child);
+    return;
+  }
+  if (!window || GetWindowThreadProcessId(window, nullptr) != windowThread) return;
+  if (event == EVENT_SYSTEM_SOUND && object == OBJID_SOUND) {
+    const std::lock_guard<std::mutex> hold(heardLock);
+    ++soundsHeard;
+  } else if (event == EVENT_OBJECT_LIVEREGIONCHANGED) {
+    std::u16string name = NameFromEvent(window, object, child);
+    const std::lock_guard<std::mutex> hold(heardLock);
+    lastTold = std::move(name);
+  }
+}
+
 LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
   if (code == HC_ACTION && removal == PM_REMOVE &&
@@ -63,8 +114,10 @@ LRESULT CALLBACK CatchSettleKey(int code, WPARAM removal, LPARAM lParam) {
       (message->message == WM_KEYDOWN || message->message == WM_KEYUP) &&
       message->wParam == kSettleKey) {
     if (message->message == WM_KEYUP) {
+      const int mark = static_cast<int>((message->lParam >> 16) & 0xFF);
+      NotifyWinEvent(kSettledEvent, message->hwnd, OBJID_CLIENT, mark);
       settledAt = message->hwnd;  // set first: whoever sees the mark reads it
-      settledMark = static_cast<int>((message->lParam >> 16) & 0xFF);
+      settledMark = mark;
     }
     message->message = WM_NULL;
   }
@@ -141,6 +194,8 @@ struct WindowDriver::Ui {
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HWND form = nullptr;
   std::string failure;
+  HRESULT com = E_FAIL;  // this thread's, for the accessible objects of the events it hears
+  HWINEVENTHOOK events = nullptr;
 };
 
 WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<Ui>()) {
@@ -162,6 +217,10 @@ WindowDriver::WindowDriver(TransformFunction transform) : ui_(std::make_unique<U
     if (SUCCEEDED(ole)) OleUninitialize();
   });
   WaitForSingleObject(ui_->ready, INFINITE);
+  windowThread = ui_->threadId;
+  ui_->com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Out of context, as a screen reader listens: the events come through this thread's messages.
+  ui_->events = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, Hear, 0, 0, WINEVENT_OUTOFCONTEXT);
   if (!ui_->failure.empty()) {
     ui_->thread.join();
     throw std::runtime_error(ui_->failure);
@@ -190,6 +249,11 @@ WindowDriver::~WindowDriver() {
   PostMessageW(form_, WM_CLOSE, 0, 0);
   ui_->thread.join();
   CloseHandle(ui_->ready);
+  if (ui_->events) UnhookWinEvent(ui_->events);
+  if (SUCCEEDED(ui_->com)) CoUninitialize();
+  const std::lock_guard<std::mutex> hold(heardLock);
+  soundsHeard = 0;
+  lastTold.reset();
 }
 
 void WindowDriver::Send(INPUT* inputs, UINT count) {
@@ -214,6 +278,7 @@ void WindowDriver::Settle() {
   const ULONGLONG deadline = GetTickCount64() + 120000;
   ULONGLONG again = GetTickCount64() + 2000;
   while (settledMark != mark) {
+    if (!IsWindow(form_)) throw std::runtime_error("the window has closed");
     if (GetTickCount64() > deadline) {
       // Where the keys went instead, for whoever reads the failure.
       const std::u16string front = ClassOf(GetForegroundWindow());
@@ -228,6 +293,32 @@ void WindowDriver::Settle() {
       again = GetTickCount64() + 2000;
     }
   }
+  DeliverEvents(mark);
+}
+
+// The window's thread raised an event of its own as it took the settle key: the events before it
+// have reached the hook once that one has.
+void WindowDriver::DeliverEvents(int mark) {
+  if (!ui_->events) return;
+  const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
+  MSG message;
+  while (settledEvent != mark) {
+    if (GetTickCount64() > deadline) {
+      throw std::runtime_error("the window's events did not arrive in 30 s");
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+}
+
+int WindowDriver::SoundsHeard() {
+  const std::lock_guard<std::mutex> hold(heardLock);
+  return std::exchange(soundsHeard, 0);
+}
+
+std::optional<std::u16string> WindowDriver::LastTold() {
+  const std::lock_guard<std::mutex> hold(heardLock);
+  return std::exchange(lastTold, std::nullopt);
 }
 
 std::vector<INPUT> WindowDriver::ChordInputs(std::string_view chord, bool down, bool up) {
@@ -253,9 +344,14 @@ std::vector<INPUT> WindowDriver::ChordInputs(std::string_view chord, bool down, 
 std::vector<INPUT> WindowDriver::TypeInputs(std::u16string_view text) {
   std::vector<INPUT> inputs;
   for (const char16_t unit : text) {
-    if (unit == u'\n' || unit == u'\r') {
-      inputs.push_back(Key(VK_RETURN, false));
-      inputs.push_back(Key(VK_RETURN, true));
+    // The keys that a keyboard has for them, which a focused button or the form may act on.
+    const WORD key = unit == u'\n' || unit == u'\r' ? VK_RETURN
+                     : unit == u' '                 ? VK_SPACE
+                     : unit == u'\t'                ? VK_TAB
+                                                    : 0;
+    if (key != 0) {
+      inputs.push_back(Key(key, false));
+      inputs.push_back(Key(key, true));
     } else {
       inputs.push_back(Key(unit, false, true));
       inputs.push_back(Key(unit, true, true));
@@ -264,7 +360,7 @@ std::vector<INPUT> WindowDriver::TypeInputs(std::u16string_view text) {
   return inputs;
 }
 
-void WindowDriver::Keys(std::string_view chords, std::u16string_view typedBehind) {
+std::vector<INPUT> WindowDriver::KeyInputs(std::string_view chords) {
   std::vector<INPUT> inputs;
   std::size_t start = 0;
   while (start < chords.size()) {
@@ -276,8 +372,16 @@ void WindowDriver::Keys(std::string_view chords, std::u16string_view typedBehind
     }
     start = end + 1;
   }
-  const std::vector<INPUT> typed = TypeInputs(typedBehind);
-  inputs.insert(inputs.end(), typed.begin(), typed.end());
+  return inputs;
+}
+
+void WindowDriver::Keys(std::string_view chords, std::u16string_view typedBehind) {
+  Keys(chords, TypeInputs(typedBehind));
+}
+
+void WindowDriver::Keys(std::string_view chords, const std::vector<INPUT>& behind) {
+  std::vector<INPUT> inputs = KeyInputs(chords);
+  inputs.insert(inputs.end(), behind.begin(), behind.end());
   if (!inputs.empty()) Send(inputs.data(), static_cast<UINT>(inputs.size()));
 }
 
@@ -324,11 +428,23 @@ POINT ToScreen(HWND control, POINT at) {
 
 }  // namespace
 
-void WindowDriver::Click(HWND control, POINT at, bool right) {
-  MovePointer(ToScreen(control, at));
-  INPUT inputs[] = {Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
-                    Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-  SendMouse(inputs, 2);
+void WindowDriver::Click(HWND control, POINT at, bool right, const std::vector<INPUT>& behind) {
+  ClickAt(ToScreen(control, at), right ? 1 : 0, behind);
+}
+
+void WindowDriver::DoubleClick(HWND control, POINT at) {
+  ClickAt(ToScreen(control, at), 2, {});
+}
+
+// kind 0: a left click, 1: a right click, 2: a double click with the left button.
+void WindowDriver::ClickAt(POINT screen, int kind, const std::vector<INPUT>& behind) {
+  MovePointer(screen);
+  const bool right = kind == 1;
+  std::vector<INPUT> inputs = {Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                               Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  if (kind == 2) inputs.insert(inputs.end(), {inputs[0], inputs[1]});
+  inputs.insert(inputs.end(), behind.begin(), behind.end());
+  SendMouse(inputs.data(), static_cast<UINT>(inputs.size()));
 }
 
 // Wine turns its own pointer moves into moves of the X pointer too, which may reach the window
@@ -493,11 +609,17 @@ std::optional<OpenDialog> WindowDriver::Dialog() const {
 
 std::optional<OpenDialog> WindowDriver::WaitForDialog(std::u16string_view title) {
   std::optional<OpenDialog> dialog;
+  // The window opens its modals as it takes the input that asks for them, before it settles: a
+  // short wait is for the system's drawing alone.
+  const ULONGLONG deadline = GetTickCount64() + 5000;
   const bool opened = PollUntil([&] {
+    if (GetTickCount64() > deadline) return true;
     dialog = Dialog();
     return dialog && dialog->title == title;
   });
-  if (!opened || !WaitForKeyboard(dialog->window)) return std::nullopt;
+  if (!opened || !dialog || dialog->title != title || !WaitForKeyboard(dialog->window)) {
+    return std::nullopt;
+  }
   return dialog;
 }
 
@@ -512,31 +634,105 @@ bool WindowDriver::WaitForKeyboard(HWND window) {
   });
 }
 
-// A dialog that has just come to the front may lose input that the system sent it while it came
-// (Wine hands the keyboard over after it says so): what did not arrive is sent again.
-bool WindowDriver::AnswerSecondEntry(std::u16string_view typed, bool ok) {
+std::optional<HWND> WindowDriver::SecondEntryBox() {
   const auto dialog = WaitForDialog(u"Ripeti la password");
-  if (!dialog) return false;
-  HWND box = GetDlgItem(dialog->window, kRepeatedPassphraseBox);
-  for (int tries = 0; GetWindowTextLengthW(box) != static_cast<int>(typed.size()); ++tries) {
+  if (!dialog) return std::nullopt;
+  return GetDlgItem(dialog->window, kRepeatedPassphraseBox);
+}
+
+// A dialog that has just come to the front may lose input that the system sent it while it came
+// (Wine hands the keyboard over after it says so): typing that did not arrive goes again.
+bool WindowDriver::AnswerSecondEntry(std::u16string_view typed, std::string_view how) {
+  const auto box = SecondEntryBox();
+  if (!box) return false;
+  for (int tries = 0; GetWindowTextLengthW(*box) == 0; ++tries) {
     if (tries == 5) return false;
-    Keys("ctrl+a");
     Type(typed);
+    if (typed.empty()) break;
   }
-  HWND button = GetDlgItem(dialog->window, ok ? IDOK : IDCANCEL);
-  RECT client{};
-  GetClientRect(button, &client);
-  for (int tries = 0; IsWindow(dialog->window); ++tries) {
-    if (tries == 5) return false;
-    Click(button, {client.right / 2, client.bottom / 2});
+  return EndSecondEntry(how);
+}
+
+bool WindowDriver::EndSecondEntry(std::string_view how) {
+  const auto box = SecondEntryBox();
+  if (!box) return false;
+  HWND dialog = GetAncestor(*box, GA_ROOT);
+  if (how == "enter" || how == "escape") {
+    Keys(how);
+  } else {
+    HWND button = GetDlgItem(dialog, how == "ok" ? IDOK : IDCANCEL);
+    RECT client{};
+    GetClientRect(button, &client);
+    for (int tries = 0; IsWindow(dialog) && tries < 5; ++tries) {
+      Click(button, {client.right / 2, client.bottom / 2});
+    }
   }
+  if (IsWindow(dialog)) return false;
   return Dialog() || WaitForKeyboard(form_);
 }
 
-bool WindowDriver::CloseMessageBox(const OpenDialog& box) {
+std::optional<HWND> WindowDriver::PopupMenu() const {
+  for (HWND window : ShownWindows(ui_->threadId)) {
+    if (ClassOf(window) == u"#32768") return window;
+  }
+  return std::nullopt;
+}
+
+bool WindowDriver::ChooseMenuItem(std::u16string_view caption) {
+  std::optional<HWND> window;
+  if (!PollUntil([&] { return (window = PopupMenu()).has_value(); })) return false;
+  const auto menu = reinterpret_cast<HMENU>(SendMessageW(*window, MN_GETHMENU, 0, 0));
+  const int count = GetMenuItemCount(menu);
+  for (int item = 0; item < count; ++item) {
+    wchar_t text[128]{};
+    GetMenuStringW(menu, static_cast<UINT>(item), text, 128, MF_BYPOSITION);
+    std::u16string shown;  // as it reads, without the access key's mark
+    for (const wchar_t* c = text; *c; ++c) {
+      if (*c != L'&') shown += static_cast<char16_t>(*c);
+    }
+    if (shown != caption) continue;
+    RECT place{};
+    if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(item), &place)) return false;
+    ClickAt({(place.left + place.right) / 2, (place.top + place.bottom) / 2}, 0, {});
+    // A greyed item takes no click and the menu stays: a person then leaves it with Esc.
+    if (PopupMenu()) Keys("escape");
+    return !PopupMenu();
+  }
+  Keys("escape");
+  return false;
+}
+
+POINT WindowDriver::BoxPoint(HWND box, std::size_t offset) const {
+  if (box == Control(kCStrings)) return TextBoxPoint(offset);
+  // The edit control places every character but none after the last: that place is one
+  // character's width on.
+  RECT client{};
+  GetClientRect(box, &client);
+  const auto length = static_cast<std::size_t>(GetWindowTextLengthW(box));
+  const auto left = [box](std::size_t at) {
+    return static_cast<LONG>(static_cast<short>(LOWORD(SendMessageW(box, EM_POSFROMCHAR, at, 0))));
+  };
+  LONG x = 2;
+  if (offset < length) {
+    x = left(offset) + 1;
+  } else if (length != 0) {
+    const LONG width = length > 1 ? left(1) - left(0) : 6;
+    x = left(length - 1) + width + 1;
+  }
+  return {x, client.bottom / 2};
+}
+
+bool WindowDriver::CloseMessageBox(const OpenDialog& box, std::string_view how) {
+  HWND ok = GetDlgItem(box.window, IDOK);
+  RECT client{};
+  if (ok) GetClientRect(ok, &client);
   for (int tries = 0; IsWindow(box.window); ++tries) {
     if (tries == 5) return false;
-    Keys("enter");
+    if (how == "ok" && ok) {
+      Click(ok, {client.right / 2, client.bottom / 2});
+    } else {
+      Keys(how == "escape" ? "escape" : "enter");
+    }
   }
   return Dialog() || WaitForKeyboard(form_);
 }

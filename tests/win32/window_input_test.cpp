@@ -83,7 +83,7 @@ TEST_F(WindowInputTest, ACommandIsOneStepThatCtrlZTakesBackAndNoFurther) {
   window_.Keys("Tab");
   window_.Type(u"ciao mondo");
   window_.Keys("alt+c");
-  ASSERT_TRUE(window_.AnswerSecondEntry(u"segreto", true)) << "the second entry";
+  ASSERT_TRUE(window_.AnswerSecondEntry(u"segreto", "ok")) << "the second entry";
   EXPECT_EQ(window_.Text(), u"j+RGCxgUeXYJUw==");
   EXPECT_EQ(window_.Focus(), window_.Control(kCStrings)) << "Alt+C left the focus in the box";
   window_.Keys("alt+d ctrl+z");
@@ -133,7 +133,7 @@ TEST_F(WindowInputTest, ALongLineGoesThroughBothCommandsWhole) {
   window_.Type(u"segreto");
   WindowDriver::SetClipboard(line);
   window_.Keys("Tab ctrl+v alt+c");
-  ASSERT_TRUE(window_.AnswerSecondEntry(u"segreto", true));
+  ASSERT_TRUE(window_.AnswerSecondEntry(u"segreto", "ok"));
   const std::u16string encoded = window_.Text();
   EXPECT_EQ(encoded.size(), cipher.size());
   EXPECT_TRUE(encoded == std::u16string(cipher.begin(), cipher.end())) << "the cipher line";

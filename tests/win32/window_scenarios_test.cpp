@@ -46,39 +46,48 @@ std::string Shown(const std::u16string& text) {
   return out;
 }
 
+// The steps that act on a modal open over the window, or only look.
+bool AtAModal(const ScenarioStep& step) {
+  return step.verb == "answer" || step.verb == "dialog" || step.verb == "message" ||
+         step.verb == "expect";
+}
+
 class Replay {
  public:
   explicit Replay(WindowDriver& window) : window_(window) {}
 
-  // Runs the step at index with the steps that belong to it (its modals' answers, the keys typed
-  // while it runs); leaves index at the next step.
+  // Runs the step at index with what is typed while it runs; leaves index at the next step.
   void Run(const std::vector<ScenarioStep>& steps, std::size_t& index) {
-    const ScenarioStep& step = steps[index];
+    const ScenarioStep& step = steps[index++];
     SCOPED_TRACE(testing::Message() << "line " << step.line << ": " << step.verb);
-    std::u16string typedBehind;
-    std::size_t next = index + 1;
-    if (next < steps.size() && steps[next].verb == "while-busy") {
-      typedBehind = Utf16(steps[next++].args.at(0));
+    // The window runs a command in the click or key that asks for it: what is typed meanwhile
+    // waits in the system's queue behind that input.
+    std::vector<INPUT> behind;
+    for (; index < steps.size() && steps[index].verb == "while-busy"; ++index) {
+      const std::vector<std::string>& busy = steps[index].args;
+      const std::vector<INPUT> more = busy.size() == 2 && busy[0] == "key"
+                                          ? WindowDriver::KeyInputs(busy[1])
+                                          : WindowDriver::TypeInputs(Utf16(busy.at(0)));
+      behind.insert(behind.end(), more.begin(), more.end());
     }
-    Do(step, typedBehind);
-    for (; next < steps.size(); ++next) {
-      const ScenarioStep& later = steps[next];
-      if (later.verb == "answer") {
-        Answer(later);
-      } else if (later.verb == "message") {
-        Close(later);
-      } else {
-        break;
-      }
+    if (!AtAModal(step)) ExpectNoModal(step.line);
+    try {
+      Do(step, behind);
+    } catch (const std::exception& failure) {
+      GTEST_FAIL() << failure.what();
     }
-    index = next;
+  }
+
+  void End(int line) { ExpectNoModal(line); }
+
+ private:
+  void ExpectNoModal(int line) {
     if (const auto dialog = window_.Dialog()) {
-      ADD_FAILURE() << "line " << step.line << " left a dialog open with no answer: \""
+      ADD_FAILURE() << "a modal is open with no step for it before line " << line << ": \""
                     << Shown(dialog->title) << "\" " << Shown(dialog->text);
     }
   }
 
- private:
   HWND ControlNamed(const std::string& name) const {
     if (name == "passphrase") return window_.Control(kCPassphraseBox);
     if (name == "text") return window_.Control(kCStrings);
@@ -95,57 +104,141 @@ class Replay {
     return {client.right / 2, client.bottom / 2};
   }
 
-  void Do(const ScenarioStep& step, std::u16string_view typedBehind) {
+  // The words from index on, as one (a menu item's caption).
+  static std::string Words(const std::vector<std::string>& args, std::size_t from) {
+    std::string words;
+    for (std::size_t i = from; i < args.size(); ++i) words += (i == from ? "" : " ") + args[i];
+    return words;
+  }
+
+  void Do(const ScenarioStep& step, const std::vector<INPUT>& behind) {
     const std::vector<std::string>& args = step.args;
     if (step.verb == "click") {
-      Click(args.at(0));
-      if (!typedBehind.empty()) window_.Type(typedBehind);
+      Click(args, behind);
+    } else if (step.verb == "double-click") {
+      HWND box = ControlNamed(args.at(0));
+      window_.DoubleClick(box, window_.BoxPoint(box, std::stoul(args.at(2))));
     } else if (step.verb == "type") {
       window_.Type(Utf16(args.at(0)));
     } else if (step.verb == "paste") {
-      WindowDriver::SetClipboard(Utf16(args.at(0)));
-      window_.Keys("ctrl+v", typedBehind);
+      Paste(args);
+      window_.Keys("ctrl+v", behind);
     } else if (step.verb == "key") {
-      window_.Keys(args.at(0), typedBehind);
+      window_.Keys(args.at(0), behind);
     } else if (step.verb == "hold") {
       window_.Hold(args.at(0), std::stoi(args.at(1)));
+    } else if (step.verb == "menu") {
+      Menu(ControlNamed(args.at(0)), Words(args, 1));
+    } else if (step.verb == "answer") {
+      ASSERT_TRUE(window_.AnswerSecondEntry(Utf16(args.at(0)), args.at(1)))
+          << "no dialog to answer, or it stayed open";
+    } else if (step.verb == "dialog") {
+      AtDialog(args);
+    } else if (step.verb == "message") {
+      Close(args);
     } else if (step.verb == "fail-next") {
       failNext_ = true;
     } else if (step.verb == "expect") {
       Expect(step);
     } else {
-      ADD_FAILURE() << "line " << step.line << ": " << step.verb << " stands alone";
+      ADD_FAILURE() << step.verb << " stands alone";
     }
   }
 
-  void Click(const std::string& what) {
-    if (what == "note") {
-      // Sent again while the note shows: a click sent as the balloon came up may not reach it.
-      HWND box = window_.Control(kCStrings);
-      ASSERT_TRUE(window_.NoteWindow(box)) << "no note on the text box to click";
-      for (int tries = 0; const auto note = window_.NoteWindow(box); ++tries) {
-        ASSERT_LT(tries, 3) << "the note stayed after clicks on it";
-        window_.Click(*note, Middle(*note));
-      }
+  static void Paste(const std::vector<std::string>& args) {
+    std::u16string text = Utf16(args.at(0));
+    if (args.size() == 3 && args[1] == "times") {
+      const std::u16string once = text;
+      for (int more = std::stoi(args[2]); more > 1; --more) text += once;
+    }
+    WindowDriver::SetClipboard(text);
+  }
+
+  void Click(const std::vector<std::string>& args, const std::vector<INPUT>& behind) {
+    const std::string& what = args.at(0);
+    if (what == "note" || what == "passphrase-note") {
+      ClickNote(ControlNamed(what == "note" ? "text" : "passphrase"));
       return;
     }
     HWND control = ControlNamed(what);
-    window_.Click(control, Middle(control));
+    if (args.size() == 3 && args[1] == "at") {
+      window_.Click(control, window_.BoxPoint(control, std::stoul(args[2])), false, behind);
+      return;
+    }
     // A click in a box puts the caret where it lands; the table's click leaves it at the end.
-    if (what == "text") window_.Keys("ctrl+end");
-    if (what == "passphrase") window_.Keys("end");
+    if (what == "text" || what == "passphrase") {
+      window_.Click(control, Middle(control));
+      window_.Keys(what == "text" ? "ctrl+end" : "end", behind);
+    } else {
+      window_.Click(control, Middle(control), false, behind);
+    }
   }
 
-  void Answer(const ScenarioStep& step) {
-    ASSERT_TRUE(window_.AnswerSecondEntry(Utf16(step.args.at(0)), step.args.at(1) == "ok"))
-        << "line " << step.line << ": no dialog to answer, or it did not take the answer";
+  // Sent again while the note shows: a click sent as the balloon came up may not reach it.
+  void ClickNote(HWND box) {
+    ASSERT_TRUE(window_.NoteWindow(box)) << "no note on the box to click";
+    for (int tries = 0; const auto note = window_.NoteWindow(box); ++tries) {
+      ASSERT_LT(tries, 3) << "the note stayed after clicks on it";
+      window_.Click(*note, Middle(*note));
+    }
   }
 
-  void Close(const ScenarioStep& step) {
+  // A right click where the box's selection starts (in it, which keeps it), then the item.
+  void Menu(HWND box, const std::string& item) {
+    const std::size_t start = window_.Selection(box).first;
+    window_.Click(box, window_.BoxPoint(box, start), true);
+    EXPECT_TRUE(window_.ChooseMenuItem(Utf16(item))) << "no menu, or no item " << item;
+  }
+
+  void AtDialog(const std::vector<std::string>& args) {
+    const std::string& what = args.at(0);
+    const auto box = window_.SecondEntryBox();
+    ASSERT_TRUE(box) << "the second-entry dialog is not open";
+    if (what == "type") {
+      window_.Type(Utf16(args.at(1)));
+    } else if (what == "paste") {
+      WindowDriver::SetClipboard(Utf16(args.at(1)));
+      window_.Keys("ctrl+v");
+    } else if (what == "key") {
+      window_.Keys(args.at(1));
+    } else if (what == "click" && args.at(1) == "note") {
+      ClickNote(*box);
+    } else if (what == "click") {
+      EXPECT_TRUE(window_.EndSecondEntry(args.at(1))) << "the dialog stayed open";
+    } else {
+      ADD_FAILURE() << "nothing to do in the dialog as " << what;
+    }
+  }
+
+  void Close(const std::vector<std::string>& args) {
     const auto box = window_.WaitForDialog(u"Velorna");
-    ASSERT_TRUE(box) << "line " << step.line << ": no message box";
-    EXPECT_EQ(Shown(box->text), Shown(Utf16(step.args.at(0))));
-    ASSERT_TRUE(window_.CloseMessageBox(*box)) << "line " << step.line << ": it stayed open";
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(Shown(box->text), Shown(Utf16(args.at(0))));
+    ASSERT_TRUE(window_.CloseMessageBox(*box, args.size() > 1 ? args[1] : "ok"))
+        << "it stayed open";
+  }
+
+  static std::u16string Stored(HWND box) {
+    std::u16string stored(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, u'\0');
+    stored.resize(static_cast<std::size_t>(GetWindowTextW(
+        box, reinterpret_cast<wchar_t*>(stored.data()), static_cast<int>(stored.size()))));
+    return stored;
+  }
+
+  // A masked box's text as stored, checked to show one '#' for each of its characters.
+  void ExpectMasked(HWND box, const std::string& text) {
+    const std::u16string stored = Stored(box);
+    EXPECT_EQ(Shown(stored), Shown(Utf16(text)));
+    const auto mask = static_cast<char16_t>(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0));
+    EXPECT_EQ(Shown(std::u16string(stored.size(), mask)), std::string(stored.size(), '#'));
+  }
+
+  void ExpectNote(const std::optional<std::u16string>& note, const std::string& text) {
+    if (text == "none") {
+      EXPECT_FALSE(note) << "a note shows: " << Shown(note.value_or(u""));
+    } else {
+      EXPECT_EQ(Shown(note.value_or(u"<no note>")), Shown(Utf16(text)));
+    }
   }
 
   void Expect(const ScenarioStep& step) {
@@ -154,12 +247,7 @@ class Replay {
     if (what == "text") {
       EXPECT_EQ(Shown(WithNewlines(window_.Text())), Shown(Utf16(arg(1))));
     } else if (what == "passphrase") {
-      HWND box = window_.Control(kCPassphraseBox);
-      std::u16string stored(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, u'\0');
-      stored.resize(static_cast<std::size_t>(GetWindowTextW(
-          box, reinterpret_cast<wchar_t*>(stored.data()), static_cast<int>(stored.size()))));
-      EXPECT_EQ(Shown(stored), Shown(Utf16(arg(1))));
-      EXPECT_EQ(Shown(window_.PassphraseShown()), std::string(stored.size(), '#'));
+      ExpectMasked(window_.Control(kCPassphraseBox), arg(1));
     } else if (what == "buttons") {
       const bool on = arg(1) == "on";
       EXPECT_EQ(IsWindowEnabled(window_.Control(kButton1)) != FALSE, on) << "CODIFICA";
@@ -179,17 +267,32 @@ class Replay {
       EXPECT_EQ(start, std::stoul(arg(1)));
       EXPECT_EQ(end - start, std::stoul(arg(2)));
     } else if (what == "note" || what == "passphrase-note") {
-      const auto note = window_.Note(window_.Control(what == "note" ? kCStrings : kCPassphraseBox));
-      if (arg(1) == "none") {
-        EXPECT_FALSE(note) << "a note shows: " << Shown(note.value_or(u""));
+      ExpectNote(window_.Note(window_.Control(what == "note" ? kCStrings : kCPassphraseBox)),
+                 arg(1));
+    } else if (what == "beep") {
+      EXPECT_EQ(window_.SoundsHeard() != 0 ? "yes" : "no", arg(1)) << "the window's sounds";
+    } else if (what == "announced") {
+      EXPECT_EQ(Shown(window_.LastTold().value_or(u"none")), Shown(Utf16(arg(1))))
+          << "what a screen reader was told last";
+    } else if (what == "dialog") {
+      const auto dialog = window_.Dialog();
+      const bool open = dialog && dialog->title == u"Ripeti la password";
+      EXPECT_EQ(open ? "open" : "closed", arg(1));
+    } else if (what == "dialog-note" || what == "dialog-text") {
+      const auto box = window_.SecondEntryBox();
+      ASSERT_TRUE(box) << "the second-entry dialog is not open";
+      if (what == "dialog-text") {
+        ExpectMasked(*box, arg(1));
       } else {
-        EXPECT_EQ(Shown(note.value_or(u"<no note>")), Shown(Utf16(arg(1))));
+        ExpectNote(window_.Note(*box), arg(1));
       }
     } else if (what == "wrap") {
       // The rich edit control tells no one its wrapping (EM_SETTARGETDEVICE has no getter); it
       // breaks between words and a word longer than a row anywhere, both ways the table names.
+    } else if (what == "long-text") {
+      // The box holds every text itself: no other view stands in for it.
     } else {
-      ADD_FAILURE() << "line " << step.line << ": nothing to expect as " << what;
+      ADD_FAILURE() << "nothing to expect as " << what;
     }
   }
 
@@ -226,6 +329,7 @@ TEST_P(WindowScenarios, ReplayThroughTheWindow) {
     steps.Run(all, index);
     if (HasFatalFailure()) return;
   }
+  steps.End(all.empty() ? 0 : all.back().line + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowScenarios,
