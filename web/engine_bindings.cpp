@@ -134,13 +134,16 @@ FormBox BoxNamed(const std::string& name) {
 }
 
 KeyPress::Key KeyNamed(const std::string& name) {
-  constexpr std::array<std::pair<KeyPress::Key, const char*>, 6> kKeyNames = {{
+  constexpr std::array<std::pair<KeyPress::Key, const char*>, 9> kKeyNames = {{
       {KeyPress::Key::kLetter, "letter"},
+      {KeyPress::Key::kCharacter, "character"},
       {KeyPress::Key::kEnter, "enter"},
       {KeyPress::Key::kSpace, "space"},
       {KeyPress::Key::kTab, "tab"},
       {KeyPress::Key::kDelete, "delete"},
       {KeyPress::Key::kInsert, "insert"},
+      {KeyPress::Key::kBackspace, "backspace"},
+      {KeyPress::Key::kEscape, "escape"},
   }};
   for (const auto& [value, known] : kKeyNames) {
     if (name == known) return value;
@@ -148,39 +151,53 @@ KeyPress::Key KeyNamed(const std::string& name) {
   return KeyPress::Key::kOther;
 }
 
+// key: {key: 'letter' | 'character' | 'enter' | 'space' | 'tab' | 'delete' | 'insert' |
+// 'backspace' | 'escape' | 'other', letter, alt, ctrl, shift, repeat, at}.
+KeyPress KeyPressFrom(const val& key) {
+  KeyPress press;
+  press.key = KeyNamed(key["key"].as<std::string>());
+  if (press.key == KeyPress::Key::kLetter) {
+    press.letter = static_cast<char16_t>(key["letter"].as<std::string>().at(0));
+  }
+  press.alt = key["alt"].as<bool>();
+  press.ctrl = key["ctrl"].as<bool>();
+  press.shift = key["shift"].as<bool>();
+  press.autoRepeat = key["repeat"].as<bool>();
+  press.at = ControlNamed(key["at"].as<std::string>());
+  return press;
+}
+
 Direction DirectionNamed(const std::string& name) {
   return name == "encode" ? Direction::Encode : Direction::Decode;
 }
 
-val Note(const NoteChange& note) {
+// A note's text, or null when the note is hidden.
+val Note(const std::optional<std::u16string>& note) {
+  return note ? val(*note) : val::null();
+}
+
+val State(const WindowState& state) {
   val result = val::object();
-  switch (note.kind) {
-    case NoteChange::Kind::kKeep:
-      result.set("kind", val("keep"));
-      break;
-    case NoteChange::Kind::kShow:
-      result.set("kind", val("show"));
-      result.set("text", note.text);
-      break;
-    case NoteChange::Kind::kHide:
-      result.set("kind", val("hide"));
-      break;
-  }
+  result.set("buttons", States(state.buttons));
+  result.set("passphraseNote", Note(state.passphraseNote));
+  result.set("textNote", Note(state.textNote));
+  result.set("secondEntryOpen", state.secondEntryOpen);
+  result.set("secondEntryNote", Note(state.secondEntryNote));
+  result.set("busy", state.busy);
+  result.set("focus", val(NameOf(state.focus)));
   return result;
 }
 
 // An outcome as a plain object, each member present only when the outcome holds it.
 val Outcome(const FormOutcome& outcome) {
   val result = val::object();
+  result.set("state", State(outcome.state));
   result.set("keyTaken", outcome.keyTaken);
   if (outcome.text) result.set("text", *outcome.text);
   if (outcome.wrap) {
     constexpr std::array<const char*, 3> kWraps = {"off", "anywhere", "words"};
     result.set("wrap", val(kWraps.at(static_cast<std::size_t>(*outcome.wrap))));
   }
-  result.set("buttons", States(outcome.buttons));
-  result.set("passphraseNote", Note(outcome.passphraseNote));
-  result.set("textNote", Note(outcome.textNote));
   if (outcome.history != FormOutcome::History::kNone) {
     result.set("history", val(outcome.history == FormOutcome::History::kUndo ? "undo" : "redo"));
     result.set("historyBox", val(NameOf(outcome.historyBox)));
@@ -194,9 +211,14 @@ val Outcome(const FormOutcome& outcome) {
   }
   if (outcome.focus) result.set("focus", val(NameOf(*outcome.focus)));
   result.set("beep", outcome.beep);
+  if (outcome.announce) result.set("announce", *outcome.announce);
   if (outcome.message) result.set("message", *outcome.message);
   result.set("askSecondEntry", outcome.askSecondEntry);
-  result.set("secondEntryNote", Note(outcome.secondEntryNote));
+  if (outcome.closeSecondEntry != FormOutcome::DialogClose::kNone) {
+    result.set(
+        "closeSecondEntry",
+        val(outcome.closeSecondEntry == FormOutcome::DialogClose::kConfirm ? "confirm" : "cancel"));
+  }
   result.set("typeLineBreak", outcome.typeLineBreak);
   if (outcome.transform) {
     result.set("transform", val(*outcome.transform == Direction::Encode ? "encode" : "decode"));
@@ -287,22 +309,20 @@ class PageForm {
   val NoteClicked(const std::string& box) {
     return Guarded([&] { return model_.NoteClicked(BoxNamed(box)); });
   }
-  // key: {key: 'letter' | 'enter' | 'space' | 'tab' | 'delete' | 'insert' | 'other', letter, alt,
-  // ctrl, shift, repeat, at}.
   val KeyPressed(const val& key) {
-    return Guarded([&] {
-      KeyPress press;
-      press.key = KeyNamed(key["key"].as<std::string>());
-      if (press.key == KeyPress::Key::kLetter) {
-        press.letter = static_cast<char16_t>(key["letter"].as<std::string>().at(0));
-      }
-      press.alt = key["alt"].as<bool>();
-      press.ctrl = key["ctrl"].as<bool>();
-      press.shift = key["shift"].as<bool>();
-      press.autoRepeat = key["repeat"].as<bool>();
-      press.at = ControlNamed(key["at"].as<std::string>());
-      return model_.KeyPressed(press);
-    });
+    return Guarded([&] { return model_.KeyPressed(KeyPressFrom(key)); });
+  }
+  val SecondEntryKeyPressed(const val& key) {
+    return Guarded([&] { return model_.SecondEntryKeyPressed(KeyPressFrom(key)); });
+  }
+  val FocusMoved(const std::string& control) {
+    return Guarded([&] { return model_.FocusMoved(ControlNamed(control)); });
+  }
+  val UndoAsked(const std::string& box) {
+    return Guarded([&] { return model_.UndoAsked(BoxNamed(box)); });
+  }
+  val RedoAsked(const std::string& box) {
+    return Guarded([&] { return model_.RedoAsked(BoxNamed(box)); });
   }
   val TransformFinished(const val& result) {
     return Guarded([&] { return model_.TransformFinished(TransformResultFrom(result)); });
@@ -360,6 +380,10 @@ EMSCRIPTEN_BINDINGS(velorna_page) {
       .function("secondEntryNoteClicked", &velorna::PageForm::SecondEntryNoteClicked)
       .function("noteClicked", &velorna::PageForm::NoteClicked)
       .function("keyPressed", &velorna::PageForm::KeyPressed)
+      .function("secondEntryKeyPressed", &velorna::PageForm::SecondEntryKeyPressed)
+      .function("focusMoved", &velorna::PageForm::FocusMoved)
+      .function("undoAsked", &velorna::PageForm::UndoAsked)
+      .function("redoAsked", &velorna::PageForm::RedoAsked)
       .function("transformFinished", &velorna::PageForm::TransformFinished)
       .function("failed", &velorna::PageForm::Failed);
 }

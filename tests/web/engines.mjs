@@ -103,6 +103,9 @@ class FirefoxDriver extends Driver {
 
   async press(key) { await this.page.keyboard.press(key); }
 
+  // count: 2 for a double click.
+  async clickAt(x, y, count = 1) { await this.page.mouse.click(x, y, { count }); }
+
   async problems() { return [...await super.problems(), ...this.consoleErrors]; }
 
   async close() {
@@ -121,8 +124,10 @@ const freePort = () => new Promise((resolve) => {
 // WebDriver's codes for the keys the tests press, by Playwright's and Puppeteer's names.
 const webDriverKeys = { Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Shift: '\uE008',
   Control: '\uE009', Alt: '\uE00A', Space: '\uE00D', End: '\uE010', Insert: '\uE016',
-  Delete: '\uE017' };
-const webDriverKey = (name) => webDriverKeys[name] ?? /^Key([A-Z])$/.exec(name)?.[1].toLowerCase() ?? name;
+  Delete: '\uE017', Backspace: '\uE003', Home: '\uE011', ArrowLeft: '\uE012', ArrowUp: '\uE013',
+  ArrowRight: '\uE014', ArrowDown: '\uE015' };
+const webDriverKey = (name) => webDriverKeys[name] ??
+  /^(?:Key|Digit)([A-Z0-9])$/.exec(name)?.[1].toLowerCase() ?? name;
 
 class WebKitDriver extends Driver {
   static async launch() {
@@ -189,10 +194,16 @@ class WebKitDriver extends Driver {
 
   async click(selector) {
     const { x, y } = await this.centreOf(selector);
+    await this.clickAt(x, y);
+  }
+
+  // count: 2 for a double click.
+  async clickAt(x, y, count = 1) {
+    const presses = Array.from({ length: count }, () =>
+      [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]).flat();
     await this.call('POST', `${this.session}/actions`, { actions: [{ type: 'pointer', id: 'mouse',
       parameters: { pointerType: 'mouse' }, actions: [
-        { type: 'pointerMove', origin: 'viewport', x, y },
-        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
+        { type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y) }, ...presses] }] });
   }
 
   async press(key) {

@@ -55,19 +55,24 @@ export function windowScenarios() {
   return rows;
 }
 
-const selectors = { passphrase: '#passphrase', text: '#text', CODIFICA: '#encode',
-  DECODIFICA: '#decode', Svuota: '#clear', note: '#text-note' };
+// The text box is the long text's view while that stands in for it.
+const textSelector = '#text:not([hidden]), #text-view:not([hidden])';
+const selectors = { passphrase: '#passphrase', text: textSelector, CODIFICA: '#encode',
+  DECODIFICA: '#decode', Svuota: '#clear', note: '#text-note', 'passphrase-note': '#passphrase-note' };
+const dialogSelectors = { ok: '#repeat-ok', cancel: '#repeat-cancel', note: '#repeat-note' };
 const controlNames = { passphrase: 'passphrase', text: 'text', 'text-view': 'text',
   encode: 'CODIFICA', decode: 'DECODIFICA', clear: 'Svuota' };
 const keyNames = { tab: 'Tab', enter: 'Enter', space: 'Space', end: 'End', delete: 'Delete',
-  insert: 'Insert' };
+  insert: 'Insert', backspace: 'Backspace', escape: 'Escape', left: 'ArrowLeft',
+  right: 'ArrowRight', up: 'ArrowUp', down: 'ArrowDown', home: 'Home' };
 
 // A key of the table ([ctrl+][alt+][shift+]NAME) as the driver's modifiers and key.
 function keyOf(chord) {
   const parts = chord.split('+');
   const name = parts.pop();
   const modifiers = parts.map((part) => ({ ctrl: 'Control', alt: 'Alt', shift: 'Shift' })[part]);
-  return { modifiers, key: keyNames[name] ?? `Key${name.toUpperCase()}` };
+  const key = keyNames[name] ?? (/^\d$/.test(name) ? `Digit${name}` : `Key${name.toUpperCase()}`);
+  return { modifiers, key };
 }
 
 // What the page shows, read at once.
@@ -95,9 +100,56 @@ function shown() {
     selection: 'selectionStart' in focused ? [focused.selectionStart, focused.selectionEnd - focused.selectionStart] : null,
     note: byId('text-note').textContent,
     passphraseNote: byId('passphrase-note').textContent,
+    dialogNote: byId('repeat-note').textContent,
+    dialogText: byId('repeat-box').value,
+    longText: !byId('text-view').hidden,
     wrap: !text.classList.contains('wrapped') ? 'off' : text.classList.contains('cipher') ? 'anywhere' : 'words',
     covered,
   };
+}
+
+// Run in the page before its scripts: what the page gives out at the browser's edge, kept for the
+// expectations. A beep is a tone started through Web Audio; what a screen reader is told is what
+// is written into a live region (each text put there, even the one it held). `heard(kind)` gives
+// the beeps or the announcements since it was last asked for them.
+export function watchBeepsAndAnnouncements() {
+  const heard = { beeps: [], told: [] };
+  window.heard = (kind) => heard[kind].splice(0);
+  if (window.OscillatorNode) {
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function startTone(...when) {
+      heard.beeps.push(true);
+      return start.apply(this, when);
+    };
+  }
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      const element = change.target.nodeType === Node.ELEMENT_NODE ? change.target : change.target.parentElement;
+      const region = element?.closest('[aria-live]');
+      if (!region || (change.type === 'childList' && change.addedNodes.length === 0)) continue;
+      if (region.textContent !== '') heard.told.push(region.textContent);
+    }
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
+// Run in the page before its scripts: the Ctrl chords that the page left to the browser at one of
+// its boxes and that a desktop browser takes for itself (Ctrl+E the search bar, Ctrl+R a reload,
+// Ctrl+1 a tab, ...; all but the boxes' own A, C, V, X, Y and Z). A headless browser has none of
+// those, so the replay stands in for them: such a chord, left to the browser, fails the step that
+// pressed it, as the focus or the page itself would be gone. Listened to on the window, after every
+// listener of the page.
+export function watchBrowserShortcuts() {
+  const left = [];
+  window.leftToBrowser = () => left.splice(0);
+  addEventListener('keydown', (event) => {
+    const box = event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement ||
+      event.target.id === 'text-view';
+    const letter = /^Key([A-Z])$/.exec(event.code)?.[1];
+    const browsers = letter ? !'ACVXYZ'.includes(letter) : /^Digit\d$/.test(event.code);
+    if (box && event.ctrlKey && !event.altKey && browsers && !event.defaultPrevented) {
+      left.push(`${event.shiftKey ? 'Shift+' : ''}Ctrl+${letter ?? event.key}`);
+    }
+  });
 }
 
 // Run in the page before its scripts: seams for two steps. `holdReplies` keeps the commands'
@@ -127,9 +179,41 @@ export function commandSeams() {
   };
 }
 
-// Replays one row through a driver: { evaluate(fn, arg), click(selector), keyboard: { type,
-// down, up } }, as Playwright's page has them. Fails at the first expectation the page does not
-// meet, naming the step.
+// Where a click puts the caret before unit `at` of a box's text, in the viewport: the place
+// measured in a copy of the box's text laid out as the box lays it out (a passphrase box shows one
+// mask character for each unit), a little into the unit after it, on its row's middle.
+export function placeIn([selector, at]) {
+  const box = document.querySelector(selector);
+  const style = getComputedStyle(box);
+  const mirror = document.createElement('div');
+  for (const property of ['fontFamily', 'fontSize', 'fontWeight', 'fontStyle', 'fontStretch',
+    'letterSpacing', 'lineHeight', 'paddingTop', 'paddingLeft', 'paddingRight', 'whiteSpace',
+    'overflowWrap', 'wordBreak', 'tabSize']) mirror.style[property] = style[property];
+  const oneLine = box instanceof HTMLInputElement;
+  const value = oneLine && box.type === 'password' ? '\u2022'.repeat(box.value.length) : box.value;
+  Object.assign(mirror.style, { position: 'absolute', visibility: 'hidden', top: '0', left: '0',
+    border: '0', boxSizing: 'content-box', paddingBottom: '0',
+    width: `${box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)}px`,
+    whiteSpace: oneLine ? 'pre' : style.whiteSpace });
+  const marker = document.createElement('span');
+  marker.textContent = value[at] === undefined || value[at] === '\n' ? '\u200b' : value[at];
+  mirror.append(value.slice(0, at), marker);
+  document.body.append(mirror);
+  const left = marker.offsetLeft;
+  const top = marker.offsetTop;
+  const { width, height } = marker.getBoundingClientRect();
+  mirror.remove();
+  // By the borders' widths: what a text control gives as its clientLeft varies by browser.
+  const outer = box.getBoundingClientRect();
+  const [borderLeft, borderTop] = [parseFloat(style.borderLeftWidth), parseFloat(style.borderTopWidth)];
+  const rowMiddle = oneLine ? outer.height / 2 - borderTop : top + height / 2;
+  return { x: outer.left + borderLeft + left - box.scrollLeft + Math.min(2, width / 4),
+    y: outer.top + borderTop + rowMiddle - box.scrollTop };
+}
+
+// Replays one row through a driver: { evaluate(fn, arg), click(selector), clickAt(x, y, count),
+// keyboard: { type, down, up } }, as Playwright's page has them. Fails at the first expectation
+// the page does not meet, naming the step.
 export async function replay(driver, row) {
   const settled = async () => {
     const deadline = Date.now() + 30000;
@@ -166,7 +250,7 @@ export async function replay(driver, row) {
       const scratch = document.createElement('textarea');
       scratch.id = 'clipboard-scratch';
       scratch.value = put;
-      document.body.append(scratch);
+      (document.querySelector('dialog[open]') ?? document.body).append(scratch);
       scratch.focus();
       scratch.select();
     }, value);
@@ -178,64 +262,150 @@ export async function replay(driver, row) {
       return scratch.value;
     });
   };
+  const paste = async (value) => {
+    await throughClipboard('ctrl+c', value);
+    await press('ctrl+v');
+  };
+  let where = '';
   const waitForDialog = async (id) => {
     const deadline = Date.now() + 30000;
     while (!(await driver.evaluate((dialog) => document.getElementById(dialog).open, id))) {
-      if (Date.now() > deadline) throw new Error(`waited 30 s for the ${id} dialog`);
+      if (Date.now() > deadline) throw new Error(`${where}: waited 30 s for the ${id} dialog`);
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
   };
-  // The dialog's close event, on which the page acts, comes a task after the button's click.
+  // The dialog's close event, on which the page acts, comes a task after the key or click that
+  // closes it.
   const closing = (id) => driver.evaluate((dialog) => {
     window.dialogClosed = new Promise((resolve) =>
       document.getElementById(dialog).addEventListener('close', resolve, { once: true }));
   }, id);
   const closed = () => driver.evaluate(() => window.dialogClosed);
+  // Closes a dialog by a click on `button`, or by a key pressed in it.
+  const closeDialog = async (id, how, button) => {
+    await closing(id);
+    if (how === 'enter' || how === 'escape') await press(how);
+    else await driver.click(button);
+    await closed();
+  };
+  const clickAt = async (selector, at, count) => {
+    const { x, y } = await driver.evaluate(placeIn, [selector, Number(at)]);
+    await driver.clickAt(x, y, count);
+  };
+  // The browser's own context menu cannot be opened and chosen from by script (nor should a real
+  // one pop up on the display the tests share). Its items are acted out as the browser carries
+  // them out: the focus to the box as a right click gives it, keeping the selection, then the
+  // item's event and what the browser does when the page lets it: Annulla and Ripeti send the
+  // event before an undo or redo, which the page must turn into the form model's; Incolla the paste
+  // event with the clipboard's text, which is put in where the page leaves it to the browser;
+  // Taglia and Copia their event, then the selection (or what the page gave the event) goes to the
+  // clipboard, and a cut deletes it. A password box's menu offers neither Taglia nor Copia.
+  const menuItem = async (selector, item) => {
+    const held = item === 'Incolla' ? await throughClipboard('ctrl+v') : '';
+    const copied = await driver.evaluate(([found, chosen, clipboard]) => {
+      const box = document.querySelector(found);
+      box.focus();
+      const history = { Annulla: 'historyUndo', Ripeti: 'historyRedo' }[chosen];
+      // The data as the browser's own event carries it (Firefox leaves a script's event without).
+      const clipboardEvent = (type, data) => {
+        const event = new ClipboardEvent(type, { clipboardData: data, bubbles: true, cancelable: true });
+        Object.defineProperty(event, 'clipboardData', { value: data });
+        return box.dispatchEvent(event);
+      };
+      if (history !== undefined) {
+        box.dispatchEvent(new InputEvent('beforeinput', { inputType: history, bubbles: true, cancelable: true }));
+      } else if (chosen === 'Incolla') {
+        const data = new DataTransfer();
+        data.setData('text/plain', clipboard);
+        if (clipboardEvent('paste', data)) document.execCommand('insertText', false, clipboard);
+      } else if (chosen === 'Taglia' || chosen === 'Copia') {
+        const piece = box.value.slice(box.selectionStart, box.selectionEnd);
+        if (box.type === 'password' || piece === '') return null;
+        const data = new DataTransfer();
+        if (!clipboardEvent(chosen === 'Taglia' ? 'cut' : 'copy', data)) return data.getData('text/plain');
+        if (chosen === 'Taglia') document.execCommand('delete');
+        return piece;
+      } else {
+        const command = { Elimina: 'delete', 'Seleziona tutto': 'selectAll' }[chosen];
+        if (command === undefined) throw new Error(`no menu item ${chosen}`);
+        document.execCommand(command);
+      }
+      return null;
+    }, [selector, item, held]);
+    if (copied !== null) await throughClipboard('ctrl+c', copied);
+  };
 
+  // The last step that acted: a modal may stay open after a dialog step only, for keys in it.
+  let acted = null;
   for (const [index, [op, ...args]] of row.steps.entries()) {
-    const where = `step ${index + 1} (${op} ${args.join(' ')})`;
-    const next = row.steps[index + 1]?.[0];
-    if (next === 'while-busy') await driver.evaluate(() => { window.holdReplies = true; });
-    if (!['answer', 'message', 'while-busy', 'expect'].includes(op)) {
+    where = `step ${index + 1} (${op} ${args.join(' ')})`;
+    const next = row.steps[index + 1];
+    if (next?.[0] === 'while-busy') await driver.evaluate(() => { window.holdReplies = true; });
+    if (!['answer', 'dialog', 'message', 'while-busy', 'expect'].includes(op) && acted !== 'dialog') {
       assert.equal((await settled()).dialog, null, `${where}: a dialog no step answers is open`);
     }
+    if (op !== 'expect') acted = op;
     switch (op) {
       case 'click':
+        if (args[1] === 'at') {
+          await clickAt(selectors[args[0]], args[2], 1);
+          break;
+        }
         await driver.click(selectors[args[0]]);
         if (args[0] === 'passphrase') await press('end');
         if (args[0] === 'text') await press('ctrl+end');
         break;
+      case 'double-click': await clickAt(selectors[args[0]], args[2], 2); break;
       case 'type': await typeText(args[0]); break;
-      case 'paste':
-        await throughClipboard('ctrl+c', args[0]);
-        await press('ctrl+v');
-        break;
+      case 'paste': await paste(args[1] === 'times' ? args[0].repeat(Number(args[2])) : args[0]); break;
       case 'key': await press(args[0]); break;
       case 'hold': await press(args[0], Number(args[1])); break;
+      case 'menu':
+        // Items by their captions, one of which is two words.
+        for (const item of args.slice(1).join(' ').match(/Seleziona tutto|\S+/g)) {
+          await menuItem(selectors[args[0]], item);
+        }
+        break;
       case 'answer':
         await waitForDialog('repeat');
         await typeText(args[0]);
-        await closing('repeat');
-        await driver.click(args[1] === 'ok' ? '#repeat-ok' : '#repeat-cancel');
-        await closed();
+        await closeDialog('repeat', args[1], args[1] === 'ok' ? '#repeat-ok' : '#repeat-cancel');
         break;
+      case 'dialog': {
+        await waitForDialog('repeat');
+        const [what, value] = args;
+        if (what === 'type') await typeText(value);
+        else if (what === 'paste') await paste(value);
+        else if (what === 'key') {
+          // Where the key closes the dialog, the page acts on its close event.
+          await closing('repeat');
+          await press(value);
+          if (!(await driver.evaluate(() => document.getElementById('repeat').open))) await closed();
+        } else if (what === 'click') {
+          if (value === 'note') await driver.click(dialogSelectors.note);
+          else await closeDialog('repeat', 'click', dialogSelectors[value]);
+        } else assert.fail(`${where}: no such dialog step`);
+        break;
+      }
       case 'message':
         await waitForDialog('failure');
         assert.equal(await driver.evaluate(() => document.getElementById('failure-text').textContent),
           args[0], where);
-        await closing('failure');
-        await driver.click('#failure-ok');
-        await closed();
+        await closeDialog('failure', args[1] ?? 'ok', '#failure-ok');
         break;
       case 'while-busy':
         assert.equal(await driver.evaluate(() => document.documentElement.dataset.busy), 'true', where);
-        await typeText(args[0]);
-        await driver.evaluate(() => window.releaseReplies());
+        if (args[0] === 'key') await press(args[1]);
+        else await typeText(args[0]);
+        // The command ends after the last of the keys pressed while it runs.
+        if (next?.[0] !== 'while-busy') await driver.evaluate(() => window.releaseReplies());
         break;
       case 'fail-next': await driver.evaluate(() => { window.failNext = true; }); break;
       case 'expect': {
         const now = await settled();
         const [what, ...value] = args;
+        const kind = { beep: 'beeps', announced: 'told' }[what];
+        const heard = kind && await driver.evaluate((asked) => window.heard(asked), kind);
         let expected = {
           text: () => [now.text, value[0]],
           passphrase: () => [now.passphrase, value[0]],
@@ -247,6 +417,12 @@ export async function replay(driver, row) {
           wrap: () => [now.wrap, value[0]],
           button: () => [now.button[value[0]] ? 'on' : 'off', value[1]],
           clipboard: async () => [await throughClipboard('ctrl+v'), value[0]],
+          beep: () => [heard.length > 0 ? 'yes' : 'no', value[0]],
+          announced: () => [heard.at(-1) ?? 'none', value[0]],
+          dialog: () => [now.dialog === 'repeat' ? 'open' : 'closed', value[0]],
+          'dialog-note': () => [now.dialog === 'repeat' && now.dialogNote !== '' ? now.dialogNote : 'none', value[0]],
+          'dialog-text': () => [now.dialogText, value[0]],
+          'long-text': () => [now.longText ? 'on' : 'off', value[0]],
         }[what]?.() ?? assert.fail(`${where}: no such expectation`);
         if (expected instanceof Promise) expected = await expected;
         assert.deepEqual(...expected, where);
@@ -254,6 +430,11 @@ export async function replay(driver, row) {
         break;
       }
       default: throw new Error(`${where}: no such step`);
+    }
+    if (['key', 'hold', 'dialog', 'while-busy'].includes(op)) {
+      if (next?.[0] !== 'while-busy') await settled();  // whose command must still run
+      assert.deepEqual(await driver.evaluate(() => window.leftToBrowser()), [],
+        `${where}: the page left these keys to the browser's own shortcuts`);
     }
   }
   assert.equal((await settled()).dialog, null, 'a dialog no step answers is open at the end');

@@ -3,7 +3,9 @@
 // all that the window decides: each event of the page's controls becomes one action of the model,
 // and each outcome it gives back is applied here, in its order. Nothing here decides the focus, a
 // note, an undo step or a button's state.
+import { beep } from './beep.mjs';
 import { byId, controls, isBusy, isShortcut } from './controls.mjs';
+import { actAsBox } from './held_keys.mjs';
 import { replacementHistory } from './history.mjs';
 import {
   asLineFeedsInBox, boxText, isLong, longTextLength, selectAllLong, selectText, showText, textControl,
@@ -25,30 +27,53 @@ function nameOf(element) {
   return Object.keys(buttons).find((name) => buttons[name] === element);
 }
 
-const namedKeys = { Enter: 'enter', ' ': 'space', Tab: 'tab', Delete: 'delete', Insert: 'insert' };
+const namedKeys = { Enter: 'enter', ' ': 'space', Tab: 'tab', Delete: 'delete', Insert: 'insert',
+  Backspace: 'backspace', Escape: 'escape' };
 
 // A key as the model takes it: its letter as the keyboard's layout names it, as the windows read
 // it (Ctrl+Z is the key marked Z on a German or French keyboard too); where the layout gives no
-// Latin letter (Cyrillic, or Option on a Mac), the letter at its place on a US keyboard.
+// Latin letter (Cyrillic, or Option on a Mac), the letter at its place on a US keyboard. Any other
+// key that types one character (a digit, a sign) is a character key; the rest are the control's.
+// WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) Unidentified: its code still says which key it is.
 function keyPress(event, at) {
   const letter = (/^[a-z]$/i.test(event.key) ? event.key : /^Key([A-Z])$/.exec(event.code)?.[1])
     ?.toLowerCase();
-  const key = letter ? 'letter' : namedKeys[event.key] ?? 'other';
+  const name = event.key === 'Unidentified' ? event.code : event.key;
+  const key = letter ? 'letter' : namedKeys[name] ??
+    (/^.$/u.test(name) || /^(Digit|Numpad)\d$/.test(event.code) ? 'character' : 'other');
   return { key, letter: letter ?? '', alt: event.altKey, ctrl: event.ctrlKey || event.metaKey,
     shift: event.shiftKey, repeat: event.repeat, at };
 }
 
+// A modal opened over the form: Chromium gives the focus back to the box that had it when the
+// modal closes, but puts its caret at the start. The box's selection is kept here, and
+// `restoreSelection` puts it back as soon as the modal has closed, before the model's outcome.
+let restoreSelection = () => {};
+function showModal(dialog) {
+  const box = document.activeElement;
+  const { selectionStart: start, selectionEnd: end, selectionDirection: direction } = box ?? {};
+  restoreSelection = () => {
+    restoreSelection = () => {};
+    if (typeof start === 'number' && document.activeElement === box) box.setSelectionRange(start, end, direction);
+  };
+  dialog.showModal();
+}
+
 function showMessage(message) {
   byId('failure-text').textContent = message;
-  failureDialog.showModal();
+  showModal(failureDialog);
   byId('failure-ok').focus();
 }
 
-// A note shown anew each time, as a new text node, so that a screen reader announces it even when
-// its text is the one it had.
-function applyNote(note, change) {
-  if (change.kind === 'show') note.replaceChildren(document.createTextNode(change.text));
-  else if (change.kind === 'hide') note.replaceChildren();
+// A note as the model's state has it: its text, or hidden (null). Each note is a live region: one
+// that is `told` is written anew, as a new text node, so that a screen reader announces it even
+// when its text is the one it had; one that is only drawn is left alone when it shows its text.
+function drawNote(note, text, told) {
+  if (text === null) {
+    if (note.firstChild !== null) note.replaceChildren();
+  } else if (told || note.textContent !== text) {
+    note.replaceChildren(document.createTextNode(text));
+  }
 }
 
 function applyWrap(wrap) {
@@ -93,6 +118,7 @@ export function wireForm(engine, run) {
   let floor = null;
   let atFloor = false;
   let replacing = false;
+  let ownHistory = false;  // an undo or redo the model asked for, under way
   // While a transform runs the model takes no action: what the user types meanwhile waits.
   const queue = typeLater(isBusy, replayKey);
 
@@ -101,7 +127,12 @@ export function wireForm(engine, run) {
     if (box === 'text' && step === 'undo' && atFloor) return;
     controlNamed(box).focus();
     // An undo or redo with nothing to take back leaves the other list as it was.
-    if (document.queryCommandEnabled(step)) document.execCommand(step);
+    ownHistory = true;
+    try {
+      if (document.queryCommandEnabled(step)) document.execCommand(step);
+    } finally {
+      ownHistory = false;
+    }
   }
 
   // The box's earlier undo steps go, where the browser lets them: it is taken out of the document
@@ -165,14 +196,23 @@ export function wireForm(engine, run) {
     else document.execCommand('insertText', false, '\n');
   }
 
+  // The window as the model's state has it: the buttons, the notes, the dialog. An announcement
+  // goes to the note that has just appeared (the dialog's first: outside an open dialog nothing
+  // is read out).
+  function draw(state, announce) {
+    encodeButton.disabled = !state.buttons.encode;
+    decodeButton.disabled = !state.buttons.decode;
+    const notes = [[repeatNote, state.secondEntryOpen ? state.secondEntryNote : null],
+      [textNote, state.textNote], [passphraseNote, state.passphraseNote]];
+    const told = announce === undefined ? undefined : notes.find(([, text]) => text === announce)?.[0];
+    for (const [note, text] of notes) drawNote(note, text, note === told);
+    if (!state.secondEntryOpen && repeatDialog.open) closeDialog('');
+  }
+
   function apply(outcome) {
     if (outcome.wrap !== undefined) applyWrap(outcome.wrap);
     if (outcome.text !== undefined) replaceText(outcome.text);
-    encodeButton.disabled = !outcome.buttons.encode;
-    decodeButton.disabled = !outcome.buttons.decode;
-    applyNote(passphraseNote, outcome.passphraseNote);
-    applyNote(textNote, outcome.textNote);
-    applyNote(repeatNote, outcome.secondEntryNote);
+    draw(outcome.state, outcome.announce);
     if (outcome.history !== undefined) boxUndo(outcome.historyBox, outcome.history);
     const placeFocus = () => {
       if (outcome.selection !== undefined) {
@@ -184,21 +224,44 @@ export function wireForm(engine, run) {
     };
     placeFocus();
     if (outcome.typeLineBreak) typeLineBreak();
-    // The page has no beep: the note that comes with it says what happened.
-    if (outcome.message !== undefined) {
+    if (outcome.beep) beep();
+    if (outcome.closeSecondEntry !== undefined) {
+      answerDialog(outcome.closeSecondEntry === 'confirm' ? 'ok' : 'cancel');
+    } else if (outcome.message !== undefined) {
       // The browser gives the focus back when the message closes, but not the selection.
       showMessage(outcome.message);
-      failureDialog.addEventListener('close', placeFocus, { once: true });
+      failureDialog.addEventListener('close', () => {
+        restoreSelection();
+        placeFocus();
+      }, { once: true });
     } else if (outcome.askSecondEntry) {
       repeatBox.value = '';
-      repeatNote.textContent = '';
       resetRepeatBox();
       repeatDialog.returnValue = '';
-      repeatDialog.showModal();
+      dialogAnswered = false;
+      showModal(repeatDialog);
       repeatBox.focus();
     }
     if (outcome.transform !== undefined) transform(outcome.transform);
     return outcome;
+  }
+
+  // The dialog closed as its OK or Annulla closes it (by a key in its box the model decided on),
+  // the model told at once: keys that follow must find it closed.
+  let dialogAnswered = false;
+  function answerDialog(value) {
+    if (!repeatDialog.open) return;
+    const repeated = repeatBox.value;
+    closeDialog(value);
+    restoreSelection();
+    apply(value === 'ok' ? model.secondEntryAnswered(passphrase.value, repeated)
+                         : model.secondEntryCancelled());
+  }
+  // Closed without an answer for the model: it has one already, or closed the dialog itself.
+  function closeDialog(value) {
+    dialogAnswered = true;
+    repeatBox.value = '';
+    repeatDialog.close(value);
   }
 
   async function transform(direction) {
@@ -215,16 +278,34 @@ export function wireForm(engine, run) {
 
   // A key that came while a command ran, sent once it has ended: to the model first, and where the
   // model leaves it, done as the control would have done it.
-  function replayKey(event) {
-    const at = nameOf(document.activeElement);
+  async function replayKey(event) {
+    const focused = document.activeElement;
+    const at = nameOf(focused);
+    if (focused === repeatBox) {
+      // A key before it opened the dialog: the rest go to its box, as they would have.
+      if (!apply(model.secondEntryKeyPressed(keyPress(event, 'passphrase'))).keyTaken) {
+        await actAsBox(repeatBox, event, (piece) => pasteInto(repeatBox, piece));
+      }
+      return;
+    }
     if (at === undefined) return;
     if (apply(model.keyPressed(keyPress(event, at))).keyTaken) return;
-    if (at !== 'text' && at !== 'passphrase') return;
-    const typed = event.key === 'Enter' ? (at === 'text' ? '\n' : null)
-                : event.key.length === 1 && !event.ctrlKey && !event.metaKey ? event.key : null;
-    if (typed !== null) document.execCommand('insertText', false, typed);
-    else if (event.key === 'Backspace') document.execCommand('delete');
-    else if (event.key === 'Delete') document.execCommand('forwardDelete');
+    if (focused === view) {
+      if (/^.$/u.test(event.key) && !isShortcut(event)) typeIntoView(event.key);
+    } else if (focused === text || focused === passphrase) {
+      await actAsBox(focused, event, (piece) => pasteInto(focused, piece));
+    }
+  }
+
+  // A paste kept while a command ran, put in as the box's own paste would be: through the page's
+  // paste handlers (line breaks, the passphrase's rule, a long text), or else as the browser's
+  // paste, which a script's paste event does not carry out.
+  function pasteInto(box, piece) {
+    const data = new DataTransfer();
+    data.setData('text/plain', piece);
+    const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });  // Firefox drops a script's
+    if (box.dispatchEvent(event)) document.execCommand('insertText', false, piece);
   }
 
   // An edit done here rather than by the browser (in the long text's view), replacing the text as
@@ -247,12 +328,37 @@ export function wireForm(engine, run) {
   });
   repeatNote.addEventListener('mousedown', (event) => event.preventDefault());
   repeatNote.addEventListener('click', () => apply(model.secondEntryNoteClicked()));
+  // Every key in the dialog's box goes to the model before the box takes it: Enter and Esc too.
+  repeatBox.addEventListener('keydown', (event) => {
+    if (apply(model.secondEntryKeyPressed(keyPress(event, 'passphrase'))).keyTaken) {
+      event.preventDefault();
+    }
+  });
+  // OK and Annulla, or the browser's own Esc away from the box.
   repeatDialog.addEventListener('close', () => {
+    if (dialogAnswered) return;
+    dialogAnswered = true;
     const repeated = repeatBox.value;
     repeatBox.value = '';
+    restoreSelection();
     apply(repeatDialog.returnValue === 'ok' ? model.secondEntryAnswered(passphrase.value, repeated)
                                             : model.secondEntryCancelled());
   });
+  // The controls' focus, however it came (a click, the window activated), is the model's to know.
+  for (const control of [passphrase, text, view, encodeButton, decodeButton, clearButton]) {
+    control.addEventListener('focus', () => apply(model.focusMoved(nameOf(control))));
+  }
+  // The browser's own context menu undoes and redoes through the event it sends before: the
+  // model's, as Ctrl+Z and Ctrl+Y are. Where the browser does not let that event be cancelled, its
+  // own undo is the box's.
+  for (const [box, name] of [[text, 'text'], [passphrase, 'passphrase']]) {
+    box.addEventListener('beforeinput', (event) => {
+      if (ownHistory || !event.cancelable || isBusy()) return;
+      if (event.inputType !== 'historyUndo' && event.inputType !== 'historyRedo') return;
+      event.preventDefault();
+      apply(event.inputType === 'historyUndo' ? model.undoAsked(name) : model.redoAsked(name));
+    });
+  }
   text.addEventListener('input', (event) => {
     if (replacing) return;
     atFloor = event.inputType === 'historyUndo' && text.value === floor;
@@ -308,6 +414,13 @@ export function wireForm(engine, run) {
       return;
     }
     if (apply(model.keyPressed(keyPress(event, at))).keyTaken) event.preventDefault();
+  }, true);
+  // A paste while keys wait goes with its key, to be put in after them.
+  document.addEventListener('paste', (event) => {
+    if (!event.isTrusted || nameOf(document.activeElement) === undefined) return;
+    if (!queue.holdPaste(event.clipboardData.getData('text/plain'))) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
   }, true);
   // A button presses on Space's release: the model has had the press, and the repeats.
   document.addEventListener('keyup', (event) => {

@@ -51,7 +51,10 @@ function fillView(value) {
 }
 
 // Shows a text in the box or, when long, in the view, writing it once and reading nothing back.
+// The focus, where one of them had it, goes to the one that shows the text: a hidden box keeps
+// none, and the keys that follow would go nowhere.
 export function showText(value) {
+  const focused = document.activeElement === text || document.activeElement === view;
   const long = value.length > longTextLength;
   text.value = long ? '' : value;
   longText = long ? value : null;
@@ -64,6 +67,7 @@ export function showText(value) {
   }
   text.hidden = long;
   view.hidden = !long;
+  if (focused) textControl().focus();
 }
 
 // The view's selection as offsets into the text, or null when it has none.
