@@ -7,7 +7,9 @@ set -euo pipefail
 declare -A groups=(
   [build]="g++ cmake make pkg-config"
   [test]="libgtest-dev nettle-dev libssl-dev"
-  [gui]="qt6-base-dev qt6-qpa-plugins libqt6svg6 libgl-dev fonts-dejavu-core fonts-dejavu-extra fonts-symbola"
+  # xvfb: the window's scenarios replayed on X11 as well, where Qt's boxes bind keys that the
+  # offscreen platform leaves unbound.
+  [gui]="qt6-base-dev qt6-qpa-plugins libqt6svg6 libgl-dev fonts-dejavu-core fonts-dejavu-extra fonts-symbola xvfb"
   [bench]="libbenchmark-dev nettle-dev libgcrypt20-dev libssl-dev libcrypto++-dev libbotan-2-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [clang]="clang"
